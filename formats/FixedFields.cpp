@@ -271,18 +271,10 @@ double ReadFloat64LE(const char* bytes)
     return std::bit_cast<double>(ReadUnsignedLE(bytes, 8));
 }
 
-bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, bool* missing)
+namespace
 {
-    if (missing)
-        *missing = false;
-    bytes.clear();
-    const std::string fsPath = PathToUtf8(path);
-    // A work file the run holds in memory is read from there.
-    if (const std::shared_ptr<const std::string> held = heldfiles::Read(fsPath))
-    {
-        bytes = *held;
-        return true;
-    }
+bool ReadFolderFile(const CString& path, const std::string& fsPath, std::string& bytes, CString& error, bool* missing)
+{
     std::FILE* f = std::fopen(fsPath.c_str(), "rb");
     if (!f)
     {
@@ -304,6 +296,35 @@ bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, bool
         return false;
     }
     return true;
+}
+} // namespace
+
+bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, bool* missing)
+{
+    if (missing)
+        *missing = false;
+    bytes.clear();
+    const std::string fsPath = PathToUtf8(path);
+    // A work file the run holds in memory is read from there.
+    if (const std::shared_ptr<const std::string> held = heldfiles::Read(fsPath))
+    {
+        bytes = *held;
+        return true;
+    }
+    return ReadFolderFile(path, fsPath, bytes, error, missing);
+}
+
+std::shared_ptr<const std::string> ReadWholeFileShared(const CString& path, CString& error, bool* missing)
+{
+    if (missing)
+        *missing = false;
+    const std::string fsPath = PathToUtf8(path);
+    if (std::shared_ptr<const std::string> held = heldfiles::Read(fsPath))
+        return held;
+    auto bytes = std::make_shared<std::string>();
+    if (!ReadFolderFile(path, fsPath, *bytes, error, missing))
+        return nullptr;
+    return bytes;
 }
 
 namespace

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -110,6 +111,10 @@ bool TabFieldValue(const std::string& field, double& value);
 // Reads the whole file at the program path. FALSE with `error` set when it
 // cannot be read; `missing` tells that it does not exist.
 bool ReadWholeFile(const CString& path, std::string& bytes, CString& error, bool* missing = nullptr);
+// The same, the bytes of a work file the run holds in memory shared as they
+// stand rather than copied (a case's table cache read at every case); null
+// with `error` set when the file cannot be read.
+std::shared_ptr<const std::string> ReadWholeFileShared(const CString& path, CString& error, bool* missing = nullptr);
 // Writes the whole file through a temporary file in the same folder and a
 // rename, so that a failed write leaves the old file as it was. The files of
 // a solve step are rewritten at every step and are not synced to the disk

@@ -745,7 +745,12 @@ bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, in
     if (!CheckSummaryCounts(summary, error))
         return false;
     const std::size_t M = static_cast<std::size_t>(ClassicTableSlots(nCapacity, N));
-    std::string index(12 + 24 * M, '\0');
+    // The index and its trailer in the room the caller's buffer has (a
+    // buffer kept from the last cache takes the next one in pages already
+    // touched).
+    std::string& index = mapBytes;
+    index.reserve(12 + 24 * M + ClassicTrailerSize(summary));
+    index.assign(12 + 24 * M, '\0');
     std::memset(index.data() + 4, ' ', 8 * M);
     auto putInt = [&](std::size_t offset, std::int32_t v)
     {
@@ -799,8 +804,6 @@ bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, in
                                   kRowTextWidth);
         AppendFloat32LE(filBytes, t.m_arrValues.GetData(), static_cast<std::size_t>(t.m_arrValues.GetSize()));
     }
-    mapBytes = std::move(index);
-    mapBytes.reserve(mapBytes.size() + ClassicTrailerSize(summary));
     AppendClassicTrailer(mapBytes, summary);
     return true;
 }
@@ -809,7 +812,20 @@ bool WriteClassicTableCache(const CString& strMapPath, const CString& strFilPath
                             const std::vector<const CTableFilTable*>& tables, int nCapacity, int nModelType,
                             const CTableMapSummary& summary, CString& error)
 {
-    std::string mapBytes, filBytes;
+    // The two files are built in buffers the thread keeps for its next cache
+    // (one a case): built in fresh memory each time, their pages were
+    // faulted in anew at every case. A buffer larger than a work file the
+    // run holds in memory is let go.
+    thread_local std::string mapBytes, filBytes;
+    struct LetGoLarge
+    {
+        ~LetGoLarge()
+        {
+            for (std::string* buffer : {&mapBytes, &filBytes})
+                if (buffer->capacity() > heldfiles::kHeldFileLimit)
+                    std::string().swap(*buffer);
+        }
+    } letGoLarge;
     if (!BuildClassicTableCache(tables, nCapacity, nModelType, summary, mapBytes, filBytes, error))
         return false;
     // The data first: an index never points into a data file older than itself.

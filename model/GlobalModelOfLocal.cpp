@@ -49,7 +49,8 @@ BOOL FindGlobalModelOfLocal(const CString& modelFolder, CGlobalModelOfLocal& glo
         if (!e.is_directory(typeError) || e.path().filename() == own.filename())
             continue;
         CString found;
-        if (FindFileInFolder(PathFromUtf8(e.path().string()), CQuorModelFile::kModelFileName, found))
+        // Looked at once: a neighbour's listing is not kept for the run.
+        if (FindFileInFolderOnce(PathFromUtf8(e.path().string()), CQuorModelFile::kModelFileName, found))
             candidates.push_back(e.path());
     }
     std::sort(candidates.begin(), candidates.end());

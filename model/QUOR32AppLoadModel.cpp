@@ -435,6 +435,10 @@ BOOL CQUOR32App::LoadModel()
         ShowWarning(text);
         return FALSE;
     }
+    // The run looks up many names in the model folder, most of them of files
+    // it does not hold: its listing is read first, so that the first look
+    // (the table library's) is answered by it.
+    KeepFolderListing(modelDir);
     const BOOL ok = model.Load(GetCurrentModelName(), GetHomeDirectory(), GetTableLibraryExtension(), 0, 0);
     if (!ok)
     {

@@ -369,6 +369,10 @@ BOOL CQUOR32App::LoadLocalModelFiles()
             file->m_bArchiveBeforeConversion = mainModel.m_bArchiveBeforeConversion;
             const CString modelFile = JoinPath(JoinPath(GetHomeDirectory(), name), CQuorModelFile::kModelFileName);
             const BOOL existed = FileExists(modelFile, TRUE);
+            // The plant's folder is looked up in as the model folder is:
+            // its listing first.
+            if (existed)
+                KeepFolderListing(JoinPath(GetHomeDirectory(), name));
             const BOOL loaded = file->Load(name, GetHomeDirectory(), extension, 0, 0);
             loadFailed = !loaded;
             if (!loaded || !existed)

@@ -166,6 +166,11 @@ void CHtmlReport::Write(std::string_view text)
         m_document += "\r\n";
         start = feed + 1;
     }
+    FlushIfFull();
+}
+
+void CHtmlReport::FlushIfFull()
+{
     // A run's report workers write a case's documents side by side while the
     // next case is written and collected: each holds at most a quarter of a
     // MB of its text (its room doubles past that once) before it goes on.

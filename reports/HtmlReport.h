@@ -119,6 +119,9 @@ private:
     void WriteDataRow(int kind, const CReportRowValues& values, const CReportRowMarks& marks,
                       const CStringArray& classes, int nColumns);
     void RestoreIdleStatus();
+    // Passes the text written so far to the output once it is large enough
+    // (a held document once the place of its contents is known).
+    void FlushIfFull();
     bool FlushDocument();
     bool CommitOutput();
 
@@ -143,7 +146,8 @@ private:
     bool m_bWriteFailed = false;
     std::vector<std::unique_ptr<CTocEntry>> m_tocEntries;
     CString m_strStatusText;
-    std::string m_row;                             // the data row being made (WriteDataRow)
+    std::string m_row;                             // the heading row being made (WriteHeading)
+    std::string m_rowRoom;                         // the room a data row is made in (WriteDataRow)
     std::unique_ptr<CReportRowValues> m_rowValues; // the cells of a table's rows (WriteSourceTable)
 };
 

@@ -7,7 +7,10 @@
 #include "util/MessageBoxes.h"
 #include "util/NumberFormat.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -29,7 +32,7 @@ void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source
     // The row values are the report's, kept from table to table (256 cells,
     // each able to hold a text): each table starts with every cell empty.
     if (!m_rowValues)
-        m_rowValues = std::make_unique<CReportRowValues>();
+        m_rowValues.reset(new CReportRowValues); // each cell empty, its room left as it is
     CReportRowValues& values = *m_rowValues;
     for (CReportValue& value : values)
         if (value.index() != 0)
@@ -113,11 +116,11 @@ void CHtmlReport::WriteHeading(const CStringArray& texts, const CStringArray& cl
                                unsigned nGroupSpan, unsigned nTrailing)
 {
     const int nColumns = static_cast<int>(texts.GetSize());
-    CString first = nColumns > 0 ? texts[0] : CString();
-    if (first.GetLength() < 8)
-        first.Empty();
-    if (first.Left(6) == "<html>")
+    // A first text of eight characters or more that starts "<html>" is a
+    // heading block of its own.
+    if (nColumns > 0 && texts[0].GetLength() >= 8 && std::string_view(texts[0].GetString(), 6) == "<html>")
     {
+        const CString& first = texts[0];
         const int colon = first.Find(':');
         const int lines = atoi(first.Mid(6, colon < 0 ? -1 : colon - 6).GetString());
         Write(colon < 0 ? CString() : first.Mid(colon + 1));
@@ -184,94 +187,210 @@ void CHtmlReport::WriteHeading(const CStringArray& texts, const CStringArray& cl
     UseLines(1);
 }
 
+namespace
+{
+
+// A text made in a room kept from text to text: each piece is copied to its
+// place alone, the room lengthened only when a text is longer than any before.
+class CRoomText
+{
+public:
+    explicit CRoomText(std::string& room) : m_room(room) {}
+    CRoomText(const CRoomText&) = delete;
+    CRoomText& operator=(const CRoomText&) = delete;
+
+    // Room for n more bytes at the end.
+    char* Room(size_t n)
+    {
+        if (m_room.size() - m_used < n)
+            Grow(n);
+        return m_room.data() + m_used;
+    }
+    void Wrote(size_t n) { m_used += n; }
+    template <size_t N>
+    void Put(const char (&text)[N])
+    {
+        std::memcpy(Room(N - 1), text, N - 1);
+        m_used += N - 1;
+    }
+    void Put(std::string_view text)
+    {
+        std::memcpy(Room(text.size()), text.data(), text.size());
+        m_used += text.size();
+    }
+    void Put(char c)
+    {
+        *Room(1) = c;
+        ++m_used;
+    }
+    std::string_view Text() const { return std::string_view(m_room.data(), m_used); }
+
+private:
+    void Grow(size_t n);
+
+    std::string& m_room;
+    size_t m_used = 0;
+};
+
+void CRoomText::Grow(size_t n)
+{
+    m_room.resize(std::max(2 * m_room.size(), m_used + n + 256));
+}
+
+// Whether a byte is ASCII and no line feed: as the file holds it.
+bool IsPlainByte(char ch)
+{
+    const unsigned char c = static_cast<unsigned char>(ch);
+    return c < 0x80 && c != '\n';
+}
+
+// The same for each byte of a text of eight bytes or more, looked at eight
+// bytes at a time: none with its high bit, none a line feed (a zero byte
+// once the line feeds are flipped to zero).
+bool IsPlainLongText(std::string_view text)
+{
+    constexpr uint64_t kOnes = 0x0101010101010101ull;
+    constexpr uint64_t kHighBits = 0x8080808080808080ull;
+    constexpr uint64_t kLineFeeds = 0x0a0a0a0a0a0a0a0aull;
+    size_t at = 0;
+    for (; at + 8 <= text.size(); at += 8)
+    {
+        uint64_t word = 0;
+        std::memcpy(&word, text.data() + at, sizeof word);
+        const uint64_t flipped = word ^ kLineFeeds;
+        if ((word & kHighBits) != 0 || ((flipped - kOnes) & ~flipped & kHighBits) != 0)
+            return false;
+    }
+    for (; at < text.size(); ++at)
+        if (!IsPlainByte(text[at]))
+            return false;
+    return true;
+}
+
+// Whether the text is ASCII without a line feed.
+bool IsPlainText(std::string_view text)
+{
+    if (text.size() >= 8)
+        return IsPlainLongText(text);
+    bool plain = true;
+    for (const char ch : text)
+        plain = plain && IsPlainByte(ch);
+    return plain;
+}
+
+} // namespace
+
 void CHtmlReport::WriteDataRow(int kind, const CReportRowValues& values, const CReportRowMarks& marks,
                                const CStringArray& classes, int nColumns)
 {
-    // The row is made in one text the report keeps (its room stays from row
-    // to row), its cells appended in place.
-    std::string& row = m_row;
-    row.assign("<tr>");
-    const auto append = [&row](const CString& text) { row.append(text.GetString(), text.GetLength()); };
-    char digits[24];
-    for (int c = 0; c < nColumns && c < kReportMaxColumns; ++c)
+    if (!m_bOpen || m_bWriteFailed)
+        return;
+    // The row is made in the room the report keeps for it, each piece copied
+    // to its place, and goes to the document at once. Its markup and figures
+    // are ASCII without a line feed, as the file holds them; a row with a text
+    // that is not (or a separator of the user's beyond ASCII) is written as
+    // any other text.
+    const char separators[] = {GetNumberDecimalSeparator(), GetNumberThousandsSeparator()};
+    bool plain = IsPlainText(std::string_view(separators, 2));
     {
-        const std::string_view columnClass = c < classes.GetSize()
-                                                 ? std::string_view(classes[c].GetString(), classes[c].GetLength())
-                                                 : std::string_view("l");
-        // The cell's opening by the row's kind and the column's class letter.
-        if (kind == REPORT_ROW_DATA && columnClass == "r")
-            row += "<td";
-        else
+        CRoomText row(m_rowRoom);
+        const auto putText = [&](std::string_view text)
         {
-            row += "<td class=";
-            row += columnClass;
-            switch (kind)
+            plain = IsPlainText(text) && plain;
+            row.Put(text);
+        };
+        row.Put("<tr>");
+        for (int c = 0; c < nColumns && c < kReportMaxColumns; ++c)
+        {
+            const std::string_view columnClass = c < classes.GetSize()
+                                                     ? std::string_view(classes[c].GetString(), classes[c].GetLength())
+                                                     : std::string_view("l");
+            // The cell's opening by the row's kind and the column's class letter.
+            if (kind == REPORT_ROW_DATA && columnClass == "r")
+                row.Put("<td");
+            else
             {
-            case REPORT_ROW_DATA:
-            case REPORT_ROW_BOLD_ALL: row += 'g'; break;
-            case REPORT_ROW_BOLD: row += 's'; break;
-            case REPORT_ROW_MESSAGE:
-            case REPORT_ROW_BOLD_MESSAGE:
+                row.Put("<td class=");
+                putText(columnClass);
+                switch (kind)
+                {
+                case REPORT_ROW_DATA:
+                case REPORT_ROW_BOLD_ALL: row.Put('g'); break;
+                case REPORT_ROW_BOLD: row.Put('s'); break;
+                case REPORT_ROW_MESSAGE:
+                case REPORT_ROW_BOLD_MESSAGE:
+                {
+                    row.Put(kind == REPORT_ROW_MESSAGE ? std::string_view("n colspan=")
+                                                       : std::string_view("s colspan="));
+                    char* at = row.Room(16);
+                    row.Wrote(static_cast<size_t>(std::to_chars(at, at + 16, nColumns).ptr - at));
+                    break;
+                }
+                case REPORT_ROW_HEADING_STYLE: row.Put('h'); break;
+                default: break;
+                }
+            }
+            row.Put('>');
+            const char mark = marks[c];
+            if (mark && columnClass == "l")
             {
-                row += kind == REPORT_ROW_MESSAGE ? "n colspan=" : "s colspan=";
-                const auto written = std::to_chars(digits, digits + sizeof digits, nColumns);
-                row.append(digits, written.ptr);
+                row.Put("<font color=red>");
+                if (mark == '<')
+                    row.Put("&lt;");
+                else if (mark == '>')
+                    row.Put("&gt;");
+                else
+                    putText(std::string_view(&mark, 1));
+                row.Put("</font>");
+            }
+            const CReportValue& value = values[c];
+            if (const int* n = std::get_if<int>(&value))
+            {
+                char* at = row.Room(16);
+                row.Wrote(static_cast<size_t>(std::to_chars(at, at + 16, *n).ptr - at));
+            }
+            else if (const double* d = std::get_if<double>(&value))
+            {
+                if (*d >= kInfinity || *d <= -kInfinity)
+                {
+                    const CString text = LoadResourceString(*d >= kInfinity ? 1486 : 1487);
+                    putText(std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
+                }
+                else
+                    row.Wrote(FormatNumberGroupedTo(row.Room(kNumberGroupedMaxLength), *d, GetDecimals(c)));
+            }
+            else if (const CString* s = std::get_if<CString>(&value))
+            {
+                // The text without its leading blanks; a blank cell when none is left.
+                const std::string_view text(s->GetString(), s->GetLength());
+                const size_t start = text.find_first_not_of(' ');
+                if (start == std::string_view::npos)
+                    row.Put("&nbsp;");
+                else
+                    putText(text.substr(start));
+            }
+            else
+                row.Put("&nbsp;");
+            if (mark && columnClass == "r")
+            {
+                row.Put("<font color=red>");
+                putText(std::string_view(&mark, 1));
+                row.Put("</font>");
+            }
+            row.Put("</td>");
+            if (kind == REPORT_ROW_MESSAGE || kind == REPORT_ROW_BOLD_MESSAGE)
                 break;
-            }
-            case REPORT_ROW_HEADING_STYLE: row += 'h'; break;
-            default: break;
-            }
         }
-        row += '>';
-        const char mark = marks[c];
-        if (mark && columnClass == "l")
+        if (plain)
         {
-            row += "<font color=red>";
-            if (mark == '<')
-                row += "&lt;";
-            else if (mark == '>')
-                row += "&gt;";
-            else
-                row += mark;
-            row += "</font>";
-        }
-        const CReportValue& value = values[c];
-        if (const int* n = std::get_if<int>(&value))
-        {
-            const auto written = std::to_chars(digits, digits + sizeof digits, *n);
-            row.append(digits, written.ptr);
-        }
-        else if (const double* d = std::get_if<double>(&value))
-        {
-            if (*d >= kInfinity)
-                append(LoadResourceString(1486));
-            else if (*d <= -kInfinity)
-                append(LoadResourceString(1487));
-            else
-                row += FormatNumberGrouped(*d, GetDecimals(c));
-        }
-        else if (const CString* s = std::get_if<CString>(&value))
-        {
-            // The text without its leading blanks; a blank cell when none is left.
-            const std::string_view text(s->GetString(), s->GetLength());
-            const size_t start = text.find_first_not_of(' ');
-            if (start == std::string_view::npos)
-                row += "&nbsp;";
-            else
-                row += text.substr(start);
+            row.Put("</tr>\r\n");
+            m_document += row.Text();
+            FlushIfFull();
         }
         else
-            row += "&nbsp;";
-        if (mark && columnClass == "r")
         {
-            row += "<font color=red>";
-            row += mark;
-            row += "</font>";
+            row.Put("</tr>\n");
+            Write(row.Text());
         }
-        row += "</td>";
-        if (kind == REPORT_ROW_MESSAGE || kind == REPORT_ROW_BOLD_MESSAGE)
-            break;
     }
-    row += "</tr>\n";
-    Write(std::string_view(row));
 }

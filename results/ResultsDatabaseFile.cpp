@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 CString TakeDbExceptionText(CDbException* e)
@@ -128,48 +127,6 @@ bool MarkRollbackMode(const std::string& path)
     return marked;
 }
 
-// Writes the image into a file made here; false (the file left empty) when
-// it cannot be written whole. Marked for the write-ahead log's mode, the
-// file's two version bytes (18 and 19 of its header) are 2: written in their
-// place from a piece of their own, so that the image (about a megabyte) is
-// not copied to change them.
-bool WriteImage(int fd, const std::string& bytes, bool writeAhead)
-{
-    static const char kWriteAheadVersions[2] = {2, 2};
-    const bool marked = writeAhead && bytes.size() >= 100;
-    std::size_t done = 0;
-    while (done < bytes.size())
-    {
-        iovec pieces[3];
-        int count = 0;
-        const auto add = [&](const char* data, std::size_t from, std::size_t to)
-        {
-            if (done < to)
-            {
-                const std::size_t at = std::max(done, from);
-                pieces[count++] = {const_cast<char*>(data + (at - from)), to - at};
-            }
-        };
-        if (marked)
-        {
-            add(bytes.data(), 0, 18);
-            add(kWriteAheadVersions, 18, 20);
-            add(bytes.data() + 20, 20, bytes.size());
-        }
-        else
-            add(bytes.data(), 0, bytes.size());
-        const ssize_t n = ::writev(fd, pieces, count);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-        {
-            (void)::ftruncate(fd, 0);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
 } // namespace
 
 BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, unsigned nNewFileMode, bool bWriteAhead,
@@ -185,6 +142,9 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
                                     const ImageSource& image)
 {
     m_templateTables.clear();
+    m_strImageViews.clear();
+    m_imageTableNames.clear();
+    m_nImageSchemaVersion = -1;
     const std::string path = PathToUtf8(strPath);
     // A link in the results folder could send the run's results into any
     // file the user may write: it is never followed.
@@ -248,10 +208,13 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
             // is never changed to it (nor written through a rollback
             // journal). Until the image is written whole the file is empty,
             // which the library takes as a new database.
-            if (first && WriteImage(fd, first->bytes, bWriteAhead))
+            if (first && WriteResultsFileImage(fd, *first, bWriteAhead))
             {
                 m_templateTables = first->tables;
                 m_bTemplateKeyIndexes = first->keyIndexes;
+                m_strImageViews = first->viewsKey;
+                for (const CResultsTableDef* def : first->tables)
+                    m_imageTableNames.emplace_back(def->name);
                 madeWriteAhead = bWriteAhead;
             }
             ::close(fd);
@@ -286,6 +249,8 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
             OpenWriter(openPath, !exists && !made, bWriteAhead);
             // What the file is now: a later look tells whether another program changed it.
             (void)ChangedByOthers();
+            if (!m_strImageViews.empty())
+                m_nImageSchemaVersion = m_conn.QueryValue("PRAGMA schema_version").AsInt();
             return TRUE;
         }
         catch (CDbException* e)
@@ -314,8 +279,9 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
 void CResultsDatabaseFile::OpenWriter(const CString& openPath, bool bCreate, bool bWriteAhead)
 {
     // A file that is there (or was made above) is opened as it is: the
-    // library creates only a file that is missing.
-    m_conn.OpenFile(openPath, false, bCreate, true);
+    // library creates only a file that is missing. Its first bytes were
+    // looked at (or written) just before.
+    m_conn.OpenFile(openPath, false, bCreate, true, !bCreate);
     m_bBatched = IsSqlite();
     m_bLargeBatches = false;
     m_bClientSideValues = false;
@@ -486,10 +452,14 @@ BOOL CResultsDatabaseFile::Commit(CString& strError)
         Rollback();
         return FALSE;
     }
-    if (IsSqlite())
+    // The case's pages are in the file: in the ordinary mode (a cache of up
+    // to 64 MB) the cache lets them go, so that it holds one case's pages at
+    // a time however many cases came before. The write-ahead log's mode
+    // bounds the cache at 1 MB: it keeps them, and the next case finds the
+    // pages of the tables it writes (their roots and last pages) without
+    // reading them again from the log.
+    if (IsSqlite() && !m_bWriteAhead)
     {
-        // The case's pages are in the file: the cache lets them go, so that it
-        // holds one case's pages at a time however many cases came before.
         try
         {
             m_conn.Execute("PRAGMA shrink_memory");
@@ -712,6 +682,21 @@ const std::vector<std::pair<CString, CString>>& CResultsDatabaseFile::CatalogueE
     return it == m_catalogue.end() ? none : it->second;
 }
 
+bool CResultsDatabaseFile::HoldsImageViews(const std::string& viewsKey)
+{
+    if (viewsKey.empty() || viewsKey != m_strImageViews || m_nImageSchemaVersion < 0 || !m_conn.IsOpen())
+        return false;
+    try
+    {
+        return m_conn.QueryValue("PRAGMA schema_version").AsInt() == m_nImageSchemaVersion;
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        return false;
+    }
+}
+
 bool CResultsDatabaseFile::HoldsTemplateTable(const CString& strName) const
 {
     return std::any_of(m_templateTables.begin(), m_templateTables.end(),
@@ -838,6 +823,39 @@ void CResultsDatabaseFile::StoreRow(COpenResultsTable& table)
         table.m_pending.push_back(std::move(v));
     if (++table.m_nPending >= table.m_nBatchRows)
         InsertPending(table);
+}
+
+void CResultsDatabaseFile::StoreRows(COpenResultsTable& table, std::vector<CDbValue>& rows)
+{
+    const std::size_t width = table.m_columns.size();
+    if (width == 0 || rows.size() % width != 0)
+        ThrowDbException(CDbException::errorBadArgument, "the rows do not match the table's columns");
+    if (!m_bBatched)
+    {
+        CDbStatement& insert = OneRowInsert(table);
+        for (std::size_t at = 0; at < rows.size(); at += width)
+        {
+            const auto first = rows.begin() + static_cast<std::ptrdiff_t>(at);
+            m_oneRow.assign(std::make_move_iterator(first),
+                            std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
+            insert.Execute(m_oneRow);
+        }
+        rows.clear();
+        return;
+    }
+    if (table.m_nBatchRows == 0)
+        table.m_nBatchRows = BatchRowsFor(width, m_bLargeBatches, m_bClientSideValues, m_bCopyRows);
+    if (table.m_pending.empty())
+        table.m_pending.reserve(width * static_cast<std::size_t>(table.m_nBatchRows));
+    for (std::size_t at = 0; at < rows.size(); at += width)
+    {
+        const auto first = rows.begin() + static_cast<std::ptrdiff_t>(at);
+        table.m_pending.insert(table.m_pending.end(), std::make_move_iterator(first),
+                               std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
+        if (++table.m_nPending >= table.m_nBatchRows)
+            InsertPending(table);
+    }
+    rows.clear();
 }
 
 void CResultsDatabaseFile::InsertPending(COpenResultsTable& table)

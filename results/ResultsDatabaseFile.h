@@ -185,6 +185,10 @@ public:
     // Stores the table's row being built: inserted now, or (SQLite files and
     // PostgreSQL servers) queued and inserted with the next rows of the table. Throws CDbException*.
     void StoreRow(COpenResultsTable& table);
+    // Stores whole rows as StoreRow stores the row being built: `rows` holds
+    // them one after the other, a value for each of the table's columns in
+    // their order. The values are moved away (rows is left empty). Throws CDbException*.
+    void StoreRows(COpenResultsTable& table, std::vector<CDbValue>& rows);
     // The table's one-row insert, prepared now when it is not yet.
     CDbStatement& OneRowInsert(COpenResultsTable& table);
     // Inserts the rows every table holds back; FALSE (the reason kept for the
@@ -234,6 +238,12 @@ public:
     bool TemplateKeyIndexes() const { return m_bTemplateKeyIndexes; }
     // The file was not there when this writer opened it: it holds only what this run wrote.
     bool MadeByThisWriter() const { return m_bMadeByThisWriter; }
+    // The file was made here from an image whose report views `viewsKey`
+    // names (CResultsFileImage::viewsKey), and its catalogue (anyone's
+    // change of it moves its schema version) is still the image's.
+    bool HoldsImageViews(const std::string& viewsKey);
+    // The tables of the image the file was made from (empty when it was not).
+    const std::vector<CString>& ImageTableNames() const { return m_imageTableNames; }
 
     // Quoted identifier of the connection's dialect.
     CString Quote(const CString& strName) const { return m_conn.GetDialect().QuoteIdentifier(strName); }
@@ -294,6 +304,11 @@ private:
     std::vector<const CResultsTableDef*> m_templateTables;
     bool m_bTemplateKeyIndexes = false;
     bool m_bMadeByThisWriter = false;
+    // The key of the views of the image the file was made from, and the
+    // schema version the file had when opened.
+    std::string m_strImageViews;
+    std::vector<CString> m_imageTableNames;
+    long long m_nImageSchemaVersion = -1;
     long long m_nDataVersion = -1; // data_version at the last look (ChangedByOthers)
     bool m_bChangeSeen = false;    // a change seen by a look that was not asked for
 };

@@ -5,7 +5,9 @@
 #include "platform/db/DbException.h"
 #include "platform/db/SqliteImage.h"
 #include "platform/os/AtomicFile.h"
+#include "platform/os/CodeIdentity.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -14,8 +16,15 @@
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <string_view>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
+#include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace
 {
@@ -43,6 +52,12 @@ std::function<std::vector<CResultsFileView>()>& ViewsSource()
 {
     static std::function<std::vector<CResultsFileView>()> views;
     return views;
+}
+
+std::function<std::string()>& ViewsKeySource()
+{
+    static std::function<std::string()> key;
+    return key;
 }
 
 } // namespace
@@ -87,8 +102,9 @@ const CResultsTableDef& SpreadsheetTablesTable()
     return table;
 }
 
-// The report views over the plan's tables so far, as the export makes them.
-void AddViews(CTemplatePlan& plan)
+// The report views over the tables the image holds, as the export makes
+// them: every view the export would make over any of them.
+void AddViews(CTemplatePlan& plan, const std::vector<const CResultsTableDef*>& tables)
 {
     const CDbDialect dialect(CDbDialect::dialectSqlite);
     std::function<std::vector<CResultsFileView>()> source;
@@ -101,13 +117,38 @@ void AddViews(CTemplatePlan& plan)
     for (const CResultsFileView& v : source())
     {
         bool over = v.sourceTable.IsEmpty();
-        for (const CResultsTableDef* t : plan.tables)
+        for (const CResultsTableDef* t : tables)
             over = over || v.sourceTable == t->name;
         if (!over)
             continue;
         plan.statements.push_back("CREATE VIEW " + dialect.QuoteIdentifier(v.name) + " AS " + v.sql);
         plan.catalogue.push_back({"view", v.name, plan.statements.back()});
     }
+}
+
+// The results tables of these settings, in the image's order: the tables a
+// run's first case writes before the solution's come first, then the
+// solution's: a new file's first case then makes no table of its own, so
+// that no statement it prepared is prepared again after a change of the
+// file's catalogue. Last the run's table sources, which the first case
+// writes before the solution's tables when its writer is there (a file
+// committed without them drops the table, as any of the image's first-case
+// tables no writer took).
+std::vector<const CResultsTableDef*> WantedTables(const CModelSettingValues& s)
+{
+    std::vector<const CResultsTableDef*> wanted;
+    const auto add = [&](const CResultsTableDef& def)
+    {
+        // A table without columns is not made.
+        if (!def.columns.empty() && IsResultsTableWanted(def, s))
+            wanted.push_back(&def);
+    };
+    for (const CResultsTableDef& def : GetResultsReferenceTables())
+        add(def);
+    for (const CResultsTableDef& def : GetResultsSchema())
+        add(def);
+    add(SpreadsheetTablesTable());
+    return wanted;
 }
 
 // The statements the results tables of these settings are made with, the
@@ -121,36 +162,23 @@ CTemplatePlan PlanTemplate(const CModelSettingValues& s)
     const bool indexes = KeyIndexesWanted(s);
     plan.keyIndexes = indexes;
     const auto field = [&](const CString& name) { return alternate ? "QR_" + name : name; };
-    // The tables a run's first case writes before the solution's come
-    // first, then the solution's: a new file's first case then makes no
-    // table of its own, so that no statement it prepared is prepared again
-    // after a change of the file's catalogue.
-    std::vector<const CResultsTableDef*> wanted;
-    for (const CResultsTableDef& def : GetResultsReferenceTables())
-        wanted.push_back(&def);
-    for (const CResultsTableDef& def : GetResultsSchema())
-        wanted.push_back(&def);
-    // The run's table sources, which the first case writes before the
-    // solution's tables when its writer is there (a file committed without
-    // them drops the table, as any of the image's first-case tables no writer
-    // took). Their entries come last, after the views: where the first case
-    // made the table, it stood there in the catalogue.
-    const std::size_t sourcesAt = wanted.size();
-    wanted.push_back(&SpreadsheetTablesTable());
-    for (std::size_t at = 0; at < wanted.size(); ++at)
+    // The views come before the run's table sources: where the first case
+    // made such a table, it stood there in the catalogue.
+    bool viewsAdded = false;
+    const std::vector<const CResultsTableDef*> tables = WantedTables(s);
+    for (const CResultsTableDef* wanted : tables)
     {
-        if (at == sourcesAt)
-            AddViews(plan);
-        const CResultsTableDef& def = *wanted[at];
+        const CResultsTableDef& def = *wanted;
+        if (&def == &SpreadsheetTablesTable())
+        {
+            AddViews(plan, tables);
+            viewsAdded = true;
+        }
         const CString name = def.name;
-        if (!IsResultsTableWanted(def, s))
-            continue;
         CDbTableDefInfo table;
         table.m_strName = name;
         for (const COpenResultsTable::Column& c : TemplateColumns(def, alternate))
             table.m_columns.push_back(ResultsColumnInfo(c.name, c.kind, c.size));
-        if (table.m_columns.empty())
-            continue;
         plan.statements.push_back(dialect.CreateTableStatement(table));
         plan.catalogue.push_back({"table", name, plan.statements.back()});
         plan.tables.push_back(&def);
@@ -178,6 +206,8 @@ CTemplatePlan PlanTemplate(const CModelSettingValues& s)
         plan.statements.push_back(dialect.CreateIndexStatement(name, indexName, index));
         plan.catalogue.push_back({"index", indexName, plan.statements.back()});
     }
+    if (!viewsAdded)
+        AddViews(plan, tables);
     return plan;
 }
 
@@ -190,7 +220,7 @@ std::uint64_t PlanKey(const CTemplatePlan& plan)
         for (std::size_t i = 0; i < n; ++i)
             h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
     };
-    static const char kForm[] = "results tables, empty, form 2\n";
+    static const char kForm[] = "results tables, empty, form 3\n";
     add(kForm, sizeof kForm - 1);
     for (const CString& sql : plan.statements)
     {
@@ -210,34 +240,25 @@ bool SameCatalogue(const std::vector<CSqliteCatalogueEntry>& a, const std::vecto
     return true;
 }
 
-// The image file's bytes: a regular file of this user (never through a
-// link), of a size an image of the results tables can have.
-bool ReadImageFile(const std::string& path, std::string& bytes)
+// The kept file, opened for reading: a regular file of this user (never
+// through a link), of a size an image of the results tables can have; -1
+// for anything else.
+int OpenKeptFile(const std::string& path, std::size_t& size)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return -1;
     struct stat st
     {
     };
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_size > 0 &&
-              st.st_size <= 64 * 1024 * 1024;
-    if (ok)
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() && st.st_size >= 512 &&
+        st.st_size % 512 == 0 && st.st_size <= 64 * 1024 * 1024)
     {
-        bytes.resize(static_cast<std::size_t>(st.st_size));
-        std::size_t done = 0;
-        while (ok && done < bytes.size())
-        {
-            const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            if (ok)
-                done += static_cast<std::size_t>(n);
-        }
+        size = static_cast<std::size_t>(st.st_size);
+        return fd;
     }
     ::close(fd);
-    return ok;
+    return -1;
 }
 
 // Makes the folder and the folders above it that are missing, for this user only.
@@ -261,6 +282,15 @@ std::string ImageName(std::uint64_t key)
     return name;
 }
 
+// The file that names the image a run's settings take, by the key of what
+// the image's statements are made from.
+std::string PlanPointerName(std::uint64_t inputs)
+{
+    char name[64];
+    std::snprintf(name, sizeof name, "/results-plan-%016llx", static_cast<unsigned long long>(inputs));
+    return name;
+}
+
 // The kept file carries a check of its bytes where the database's header
 // keeps the user version and the incremental-vacuum flag (offsets 60 to 67,
 // zero in the image itself): a file cut short, changed or made for other tables
@@ -268,50 +298,132 @@ std::string ImageName(std::uint64_t key)
 // (empty, its catalogue the plan's) before it is kept.
 constexpr std::size_t kCheckAt = 60;
 
-std::uint64_t ImageCheck(std::uint64_t key, const std::string& bytes)
+// The check of an image's bytes, taken as if bytes 60 to 67 were zero. The
+// bytes go by blocks of 64: a block of zeros (most of an image of empty
+// tables) counts once, any other word by word.
+std::uint64_t ImageCheck(std::uint64_t key, const char* data, std::size_t size)
 {
+    constexpr std::uint64_t kPrime = 1099511628211ull;
     std::uint64_t h = 14695981039346656037ull ^ key;
-    std::size_t i = 0;
-    for (; i + 8 <= bytes.size(); i += 8)
+    const auto mix = [&h](std::uint64_t word)
     {
-        std::uint64_t word;
-        std::memcpy(&word, bytes.data() + i, 8);
-        h = (h ^ word) * 1099511628211ull;
+        h = (h ^ word) * kPrime;
         h ^= h >> 29;
-    }
-    for (; i < bytes.size(); ++i)
-        h = (h ^ static_cast<unsigned char>(bytes[i])) * 1099511628211ull;
+    };
+    const auto block = [&mix](const char* at)
+    {
+#if defined(__SSE2__)
+        // Four loads and one comparison tell a block of zeros.
+        const auto* p = reinterpret_cast<const __m128i*>(at);
+        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
+                                         _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
+        const bool zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xffff;
+#else
+        std::uint64_t any[8];
+        std::memcpy(any, at, sizeof any);
+        const bool zeros = ((any[0] | any[1]) | (any[2] | any[3])) == 0 && ((any[4] | any[5]) | (any[6] | any[7])) == 0;
+#endif
+        if (zeros)
+        {
+            mix(0x9e3779b97f4a7c15ull);
+            return;
+        }
+        std::uint64_t w[8];
+        std::memcpy(w, at, sizeof w);
+        for (std::uint64_t word : w)
+            mix(word);
+    };
+    char head[128] = {};
+    const std::size_t headSize = std::min(size, sizeof head);
+    std::memcpy(head, data, headSize);
+    if (headSize >= kCheckAt + 8)
+        std::memset(head + kCheckAt, 0, 8);
+    std::size_t i = 0;
+    for (; i + 64 <= headSize; i += 64)
+        block(head + i);
+    if (i == sizeof head)
+        for (; i + 64 <= size; i += 64)
+            block(data + i);
+    for (; i < size; ++i)
+        h = (h ^ static_cast<unsigned char>(i < sizeof head ? head[i] : data[i])) * kPrime;
     return h;
 }
 
-// The kept file's bytes back to the image, when its check holds.
-bool TakeCheckedImage(std::uint64_t key, std::string& bytes)
+bool BytesCheck(const char* bytes, std::size_t size, std::uint64_t key)
 {
-    if (bytes.size() < 512 || bytes.size() % 512 != 0)
-        return false;
     std::uint64_t kept;
-    std::memcpy(&kept, bytes.data() + kCheckAt, 8);
-    std::memset(bytes.data() + kCheckAt, 0, 8);
-    return kept == ImageCheck(key, bytes);
+    std::memcpy(&kept, bytes + kCheckAt, 8);
+    return kept == ImageCheck(key, bytes, size);
+}
+
+// The kept file's check holds for the image of `key`: its bytes are read
+// through a mapping of the file, never copied (read into the program where
+// its file system maps no file).
+bool KeptFileChecks(int fd, std::size_t size, std::uint64_t key)
+{
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map != MAP_FAILED)
+    {
+        const bool ok = BytesCheck(static_cast<const char*>(map), size, key);
+        ::munmap(map, size);
+        return ok;
+    }
+    std::string bytes(size, '\0');
+    std::size_t done = 0;
+    while (done < size)
+    {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return BytesCheck(bytes.data(), size, key);
 }
 
 std::string WithCheck(std::uint64_t key, std::string bytes)
 {
-    const std::uint64_t check = ImageCheck(key, bytes);
+    const std::uint64_t check = ImageCheck(key, bytes.data(), bytes.size());
     std::memcpy(bytes.data() + kCheckAt, &check, 8);
     return bytes;
 }
 
-std::shared_ptr<const CResultsFileImage> LoadOrMake(const CTemplatePlan& plan, std::uint64_t key,
-                                                    const std::string& folder, const std::string& path)
+// The image kept at `path` for `key`, held open, when its check holds.
+std::shared_ptr<const CResultsFileImage> LoadKept(const std::string& path, std::uint64_t key,
+                                                  const std::vector<const CResultsTableDef*>& tables, bool keyIndexes,
+                                                  const std::string& viewsKey)
 {
+    std::size_t size = 0;
+    const int fd = path.empty() ? -1 : OpenKeptFile(path, size);
+    if (fd < 0)
+        return nullptr;
+    if (!KeptFileChecks(fd, size, key))
+    {
+        ::close(fd);
+        return nullptr;
+    }
+    auto image = std::make_shared<CResultsFileImage>();
+    image->tables = tables;
+    image->keyIndexes = keyIndexes;
+    image->viewsKey = viewsKey;
+    image->keptFile = fd;
+    image->keptSize = size;
+    return image;
+}
+
+std::shared_ptr<const CResultsFileImage> LoadOrMake(const CTemplatePlan& plan, std::uint64_t key,
+                                                    const std::string& folder, const std::string& path,
+                                                    const std::string& viewsKey)
+{
+    if (auto kept = LoadKept(path, key, plan.tables, plan.keyIndexes, viewsKey))
+        return kept;
+    // Missing, damaged or not these tables: made again, and kept for the
+    // next runs when the folder can be written (else for this process only).
     auto image = std::make_shared<CResultsFileImage>();
     image->tables = plan.tables;
     image->keyIndexes = plan.keyIndexes;
-    if (!path.empty() && ReadImageFile(path, image->bytes) && TakeCheckedImage(key, image->bytes))
-        return image;
-    // Missing, damaged or not these tables: made again, and kept for the
-    // next runs when the folder can be written (else for this process only).
+    image->viewsKey = viewsKey;
     CString why;
     std::vector<CSqliteCatalogueEntry> catalogue;
     image->bytes = MakeSqliteImage(plan.statements, catalogue, why);
@@ -324,12 +436,188 @@ std::shared_ptr<const CResultsFileImage> LoadOrMake(const CTemplatePlan& plan, s
     return image;
 }
 
+// The key of what the image's statements are made from: the code that makes
+// them (its build), the views the views' source gives, and the settings
+// they depend on (the tables wanted, their columns' names, their key
+// indexes). Zero when the code or the views cannot be named.
+std::uint64_t InputsKey(const std::string& code, const std::string& views, bool alternate, bool keyIndexes,
+                        const std::vector<const CResultsTableDef*>& tables)
+{
+    if (code.empty() || views.empty())
+        return 0;
+    std::uint64_t h = 14695981039346656037ull;
+    const auto add = [&](std::string_view text)
+    {
+        for (char c : text)
+            h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        h = (h ^ '\n') * 1099511628211ull;
+    };
+    add("results tables' statements, form 3");
+    add(code);
+    add(views);
+    add(alternate ? "alternate" : "declared");
+    add(keyIndexes ? "key indexes" : "no indexes");
+    for (const CResultsTableDef* def : tables)
+        add(def->name);
+    return h == 0 ? 1 : h;
+}
+
+// The plan key a run's pointer file names; false when there is none (or it
+// is not one this program wrote).
+bool ReadPlanPointer(const std::string& path, std::uint64_t& key)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st
+    {
+    };
+    char text[32] = {};
+    ssize_t n = -1;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n != 17 || text[16] != '\n')
+        return false;
+    std::uint64_t value = 0;
+    for (int i = 0; i < 16; ++i)
+    {
+        const char c = text[i];
+        const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+        if (digit < 0)
+            return false;
+        value = value << 4 | static_cast<std::uint64_t>(digit);
+    }
+    key = value;
+    return true;
+}
+
+// The code that makes the image's statements.
+const std::string& TemplateCodeIdentity()
+{
+    static const std::string id = BuildIdOfCode(reinterpret_cast<const void*>(&PlanTemplate));
+    return id;
+}
+
+// A kept image's bytes go to the new file by the system from the kept file;
+// where it cannot copy between those files, through a buffer of the program.
+bool CopyKeptFile(int from, int to, std::size_t size)
+{
+    loff_t in = 100;
+    loff_t out = 100;
+    while (static_cast<std::size_t>(in) < size)
+    {
+        const ssize_t n = ::copy_file_range(from, &in, to, &out, size - static_cast<std::size_t>(in), 0);
+        if (n > 0)
+            continue;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n == 0 || (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP && errno != EPERM &&
+                       errno != EBADF))
+            return false;
+        std::vector<char> buffer(64 * 1024);
+        while (static_cast<std::size_t>(in) < size)
+        {
+            const std::size_t want = std::min(buffer.size(), size - static_cast<std::size_t>(in));
+            const ssize_t got = ::pread(from, buffer.data(), want, in);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            std::size_t put = 0;
+            while (put < static_cast<std::size_t>(got))
+            {
+                const ssize_t w = ::pwrite(to, buffer.data() + put, static_cast<std::size_t>(got) - put,
+                                           in + static_cast<loff_t>(put));
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0)
+                    return false;
+                put += static_cast<std::size_t>(w);
+            }
+            in += got;
+        }
+    }
+    return true;
+}
+
+// Writes bytes held by the program. Marked for the write-ahead log's mode,
+// the file's two version bytes (18 and 19 of its header) are 2: written in
+// their place from a piece of their own, so that the image (about a
+// megabyte) is not copied to change them.
+bool WriteImageBytes(int fd, const std::string& bytes, bool writeAhead)
+{
+    static const char kWriteAheadVersions[2] = {2, 2};
+    const bool marked = writeAhead && bytes.size() >= 100;
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        iovec pieces[3];
+        int count = 0;
+        const auto add = [&](const char* data, std::size_t from, std::size_t to)
+        {
+            if (done < to)
+            {
+                const std::size_t at = std::max(done, from);
+                pieces[count++] = {const_cast<char*>(data + (at - from)), to - at};
+            }
+        };
+        if (marked)
+        {
+            add(bytes.data(), 0, 18);
+            add(kWriteAheadVersions, 18, 20);
+            add(bytes.data() + 20, 20, bytes.size());
+        }
+        else
+            add(bytes.data(), 0, bytes.size());
+        const ssize_t n = ::writev(fd, pieces, count);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 } // namespace
 
-void SetResultsFileViews(std::function<std::vector<CResultsFileView>()> views)
+CResultsFileImage::~CResultsFileImage()
+{
+    if (keptFile >= 0)
+        ::close(keptFile);
+}
+
+bool WriteResultsFileImage(int fd, const CResultsFileImage& image, bool writeAhead)
+{
+    bool ok;
+    if (image.keptFile < 0)
+        ok = WriteImageBytes(fd, image.bytes, writeAhead);
+    else
+    {
+        // The header comes last, from the program: the check taken out and
+        // the version bytes set. Until it is written the file is no database.
+        char head[100];
+        ok = ::pread(image.keptFile, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head) &&
+             CopyKeptFile(image.keptFile, fd, image.keptSize);
+        if (ok)
+        {
+            std::memset(head + kCheckAt, 0, 8);
+            if (writeAhead)
+                head[18] = head[19] = 2;
+            ok = ::pwrite(fd, head, sizeof head, 0) == static_cast<ssize_t>(sizeof head);
+        }
+    }
+    if (!ok)
+        (void)::ftruncate(fd, 0);
+    return ok;
+}
+
+void SetResultsFileViews(std::function<std::vector<CResultsFileView>()> views, std::function<std::string()> viewsKey)
 {
     const std::lock_guard<std::mutex> lock(ViewsMutex());
     ViewsSource() = std::move(views);
+    ViewsKeySource() = std::move(viewsKey);
 }
 
 std::string ResultsTemplateFolder()
@@ -343,6 +631,48 @@ std::string ResultsTemplateFolder()
 
 std::shared_ptr<const CResultsFileImage> GetResultsFileImage(const CModelSettingValues& settings)
 {
+    const std::vector<const CResultsTableDef*> tables = WantedTables(settings);
+    if (tables.empty())
+        return nullptr;
+    const bool keyIndexes = KeyIndexesWanted(settings);
+    const std::string folder = ResultsTemplateFolder();
+    std::string views;
+    {
+        const std::lock_guard<std::mutex> lock(ViewsMutex());
+        if (ViewsKeySource())
+            views = ViewsKeySource()();
+    }
+    const std::uint64_t inputs = folder.empty()
+                                     ? 0
+                                     : InputsKey(TemplateCodeIdentity(), views,
+                                                 settings.m_AlternateDatabaseCols.GetValue() != 0, keyIndexes, tables);
+    const std::string pointer = inputs == 0 ? std::string() : folder + PlanPointerName(inputs);
+    // Kept by the file it was read from (or by its name alone without a
+    // folder), and by the pointer that named it.
+    static std::mutex mutex;
+    static std::map<std::string, std::shared_ptr<const CResultsFileImage>> images;
+    if (!pointer.empty())
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (const auto it = images.find(pointer); it != images.end())
+            return it->second;
+        // The image these settings took before, named by the pointer file
+        // and found whole: the statements are not made.
+        std::uint64_t key = 0;
+        if (ReadPlanPointer(pointer, key))
+        {
+            const std::string path = folder + ImageName(key);
+            auto it = images.find(path);
+            std::shared_ptr<const CResultsFileImage> image =
+                it != images.end() ? it->second : LoadKept(path, key, tables, keyIndexes, views);
+            if (image)
+            {
+                images[path] = image;
+                images[pointer] = image;
+                return image;
+            }
+        }
+    }
     CTemplatePlan plan;
     try
     {
@@ -353,20 +683,22 @@ std::shared_ptr<const CResultsFileImage> GetResultsFileImage(const CModelSetting
         e->Delete();
         return nullptr;
     }
-    if (plan.tables.empty())
-        return nullptr;
-    const std::string folder = ResultsTemplateFolder();
     const std::uint64_t key = PlanKey(plan);
     const std::string name = ImageName(key);
     const std::string path = folder.empty() ? std::string() : folder + name;
-    // Kept by the file it was read from (or by its name alone without a folder).
-    static std::mutex mutex;
-    static std::map<std::string, std::shared_ptr<const CResultsFileImage>> images;
     const std::lock_guard<std::mutex> lock(mutex);
     const auto it = images.find(path.empty() ? name : path);
-    if (it != images.end())
-        return it->second;
-    auto image = LoadOrMake(plan, key, folder, path);
+    std::shared_ptr<const CResultsFileImage> image =
+        it != images.end() ? it->second : LoadOrMake(plan, key, folder, path, views);
     images[path.empty() ? name : path] = image;
+    if (image && !pointer.empty())
+    {
+        images[pointer] = image;
+        char text[32];
+        std::snprintf(text, sizeof text, "%016llx\n", static_cast<unsigned long long>(key));
+        std::string error;
+        if (MakePrivateFolder(folder))
+            (void)WriteFileAtomically(pointer, text, error, 0600);
+    }
     return image;
 }

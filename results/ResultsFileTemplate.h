@@ -7,11 +7,14 @@
 // one. An image is checked whole before it is kept (a sound database, its
 // tables empty, its catalogue exactly those statements), and kept with a
 // check of its bytes: one read back that fails the check (cut short,
-// changed, made for other tables) is made again.
+// changed, made for other tables) is made again. Which image a run's settings
+// take is kept beside it too, by the code that makes the statements and those
+// settings: a run then finds its image without making the statements again.
 #pragma once
 
 #include "results/ResultsSchema.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -21,13 +24,32 @@ class CModelSettingValues;
 
 struct CResultsFileImage
 {
-    // The bytes of the database file.
+    CResultsFileImage() = default;
+    CResultsFileImage(const CResultsFileImage&) = delete;
+    CResultsFileImage& operator=(const CResultsFileImage&) = delete;
+    ~CResultsFileImage();
+    // The bytes of the database file; empty when a new file is copied from
+    // the kept one.
     std::string bytes;
     // The results tables it holds, in the schema's order.
     std::vector<const CResultsTableDef*> tables;
     // They have their key indexes (CreateIndexes with Access output).
     bool keyIndexes = false;
+    // What names the report views it holds (the views' key given with their
+    // source when they were asked for); empty when nothing does.
+    std::string viewsKey;
+    // The kept file the image was read and checked from, held open for
+    // reading (-1: none), and its size: a new results file is copied from
+    // it by the system, its bytes never passing through the program. The
+    // kept file holds its check in bytes 60 to 67, zero in the image.
+    int keptFile = -1;
+    std::size_t keptSize = 0;
 };
+
+// Writes the image into `fd`, a file made empty for it: whole, with the two
+// version bytes of its header set for the write-ahead log's mode when
+// `writeAhead`. False (the file left empty) when it cannot be written whole.
+bool WriteResultsFileImage(int fd, const CResultsFileImage& image, bool writeAhead);
 
 // The columns a new results file gives the table `def`: its declared ones,
 // each name once (names compared without case), with the QR_ prefix when
@@ -48,8 +70,12 @@ struct CResultsFileView
 };
 
 // The report views the export makes (asked for when an image is made): the
-// image also holds those over its tables.
-void SetResultsFileViews(std::function<std::vector<CResultsFileView>()> views);
+// image also holds those over its tables. `viewsKey`, when given, names the
+// views the source gives now among all it can give (the same text, the same
+// views, for the same code): with it a run finds the image its settings
+// took before without asking for the views or making the statements.
+void SetResultsFileViews(std::function<std::vector<CResultsFileView>()> views,
+                         std::function<std::string()> viewsKey = {});
 
 // The image of the results tables these settings ask for, read from the
 // cache folder or made (and kept there); kept in the process once had. Null

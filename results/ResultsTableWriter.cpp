@@ -1398,13 +1398,83 @@ BOOL CResultsTableWriter::CUpdateRecord(COpenResultsTable* pTable)
     return TRUE;
 }
 
-BOOL CResultsTableWriter::HandToServerStore(COpenResultsTable* pTable)
+BOOL CResultsTableWriter::CStoreRows(COpenResultsTable* pTable, std::vector<CDbValue>& rows)
+{
+    if (!pTable)
+        return FALSE;
+    if (rows.empty())
+        return TRUE;
+    // The checks and the transaction of a new record, once for all the rows.
+    if (!CAddNewRecord(pTable))
+    {
+        rows.clear();
+        return FALSE;
+    }
+    const std::size_t width = pTable->m_columns.size();
+    if (width == 0 || rows.size() % width != 0 || pTable->m_row.size() != width)
+    {
+        pTable->m_bRowOpen = false;
+        rows.clear();
+        return ReportTableFailure("CUpdateRecord", CString(), pTable, "the rows do not match the table's columns");
+    }
+    // Texts as the text setters leave them (a text of blanks leaves its column null).
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        CDbValue& value = rows[i];
+        if (value.GetKind() != CDbValue::kindText)
+            continue;
+        CDbValue stored;
+        if (TextToStore(value.TextRef(), stored))
+        {
+            const int size = pTable->m_columns[i % width].size;
+            if (size > 0 && stored.TextRef().GetLength() > size)
+                stored = CDbValue(stored.TextRef().Left(size));
+        }
+        value = std::move(stored);
+    }
+    if (TakenByServerStore(*pTable))
+    {
+        // The server store is handed each row as CUpdateRecord hands it.
+        for (std::size_t at = 0; at < rows.size(); at += width)
+        {
+            for (std::size_t c = 0; c < width; ++c)
+                pTable->m_row[c] = std::move(rows[at + c]);
+            pTable->m_bRowOpen = true;
+            if (!CUpdateRecord(pTable))
+            {
+                rows.clear();
+                return FALSE;
+            }
+        }
+        rows.clear();
+        return TRUE;
+    }
+    pTable->m_bRowOpen = false;
+    try
+    {
+        pTable->m_pDb->StoreRows(*pTable, rows);
+    }
+    catch (CDbException* e)
+    {
+        rows.clear();
+        return ReportTableFailure("CUpdateRecord", CString(), pTable, TakeDbExceptionText(e));
+    }
+    return TRUE;
+}
+
+bool CResultsTableWriter::TakenByServerStore(const COpenResultsTable& table) const
 {
     IServerRowStore* store = GetServerRowStore();
     // Only the tables the server's database has are handed on.
     CQuorModelFile* main = m_pOwner->MainModel();
-    if (!store || !main || !Settings().NamesSqlServerOutput() || !store->TakesTable(pTable->m_strName))
+    return store && main && Settings().NamesSqlServerOutput() && store->TakesTable(table.m_strName);
+}
+
+BOOL CResultsTableWriter::HandToServerStore(COpenResultsTable* pTable)
+{
+    if (!TakenByServerStore(*pTable))
         return TRUE;
+    IServerRowStore* store = GetServerRowStore();
     bool ok = store->BeginRecord(pTable->m_strName);
     for (std::size_t i = 0; ok && i < pTable->m_columns.size() && i < pTable->m_row.size(); ++i)
         if (!pTable->m_row[i].IsNull())

@@ -125,6 +125,12 @@ public:
     BOOL CSetTextValue(COpenResultsTable* pTable, const char* pszColumn, const CString& strText);
     BOOL CSetMemoValue(COpenResultsTable* pTable, const CString& strColumn, const CString& strText);
     BOOL CUpdateRecord(COpenResultsTable* pTable);
+    // Stores whole rows at once, as CAddNewRecord, the setters and
+    // CUpdateRecord store them row by row: `rows` holds them one after the
+    // other, a value for each of the table's columns in their order (null
+    // where nothing is set); texts are taken as CSetTextValue takes them.
+    // The values are moved away (rows is left empty). A null handle answers FALSE.
+    BOOL CStoreRows(COpenResultsTable* pTable, std::vector<CDbValue>& rows);
     // Starts changing the record stored last in the table (its highest row;
     // SQLite results databases only): the record's values are read back, the
     // set calls change them and CUpdateRecord rewrites it. Null handles
@@ -224,6 +230,8 @@ private:
                             const CString& strDetail, BOOL bShow = TRUE);
     // With SQL Server output, the stored record also goes to the server results store.
     BOOL HandToServerStore(COpenResultsTable* pTable);
+    // The table's stored records go to the server results store too.
+    bool TakenByServerStore(const COpenResultsTable& table) const;
     // A table of the main model's file written anew: the server store's rows
     // of the run's solution in it go too. false (reported) when refused.
     bool ClearServerRows(const CString& strTable);

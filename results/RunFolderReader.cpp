@@ -41,11 +41,14 @@ CString UnreadableFileMessage(const CString& strPath)
     return s;
 }
 
-bool ReadResolved(const CString& strPath, std::string& bytes)
+// The file's bytes, those of a work file the run holds in memory shared as
+// they stand (the table cache, read at every case); null when it cannot be
+// read.
+std::shared_ptr<const std::string> ReadResolved(const CString& strPath)
 {
     CString resolved, error;
     ResolvePathNoCase(strPath, resolved);
-    return ReadWholeFile(resolved, bytes, error);
+    return ReadWholeFileShared(resolved, error);
 }
 
 } // namespace
@@ -137,9 +140,10 @@ BOOL CRunFolderReader::ReadClassicTableMap(CQuorModelFile* pModel, BOOL bSummary
 {
     CTableMapCache& cache = GetTableMapCache(pModel);
     const CString strPath = MakeFullPath(ClassicCacheDirectory(pModel), kTableMapFileName, nullptr);
-    std::string bytes;
-    if (!ReadResolved(strPath, bytes))
+    const std::shared_ptr<const std::string> file = ReadResolved(strPath);
+    if (!file)
         return ReportFileFailure(strPath, CString());
+    const std::string_view bytes = *file;
     const int nCapacity = pModel->m_settings.m_ModelTables.GetValue();
     CString error;
     if (!ParseClassicTableMap(bytes, nCapacity, cache.m_arrTableMap, error, strPath))
@@ -182,13 +186,13 @@ CString CRunFolderReader::MakeCaseFilePath(const CQuorModelFile* pModel, const C
 
 BOOL CRunFolderReader::ReadCaseRecord(const CString& strPath, std::string& stream, int nKey)
 {
-    std::string bytes;
-    if (!ReadResolved(strPath, bytes))
+    const std::shared_ptr<const std::string> bytes = ReadResolved(strPath);
+    if (!bytes)
         return FALSE;
     std::string_view record;
     bool bDamaged = false;
     CString error;
-    if (!FindCaseRecord(bytes, nKey, record, bDamaged, error, strPath))
+    if (!FindCaseRecord(*bytes, nKey, record, bDamaged, error, strPath))
     {
         if (bDamaged)
             m_owner.SetLastError(error);
@@ -202,13 +206,13 @@ BOOL CRunFolderReader::ListCaseRecordKeys(const CString& strPath, int& nCount, C
 {
     nCount = 0;
     keys.RemoveAll();
-    std::string bytes;
-    if (!ReadResolved(strPath, bytes))
+    const std::shared_ptr<const std::string> bytes = ReadResolved(strPath);
+    if (!bytes)
         return FALSE;
     std::vector<std::int32_t> found;
     CString error;
     // A damaged file gives the keys before the damage.
-    const bool bOk = formats::ListCaseRecordKeys(bytes, found, error, strPath);
+    const bool bOk = formats::ListCaseRecordKeys(*bytes, found, error, strPath);
     if (!bOk)
         m_owner.SetLastError(error);
     for (std::int32_t k : found)
@@ -217,7 +221,7 @@ BOOL CRunFolderReader::ListCaseRecordKeys(const CString& strPath, int& nCount, C
     return TRUE;
 }
 
-BOOL CRunFolderReader::ParseCaseTableMap(CQuorModelFile* pModel, const std::string& stream, bool bInCaseRecord,
+BOOL CRunFolderReader::ParseCaseTableMap(CQuorModelFile* pModel, std::string_view stream, bool bInCaseRecord,
                                          std::size_t& offset)
 {
     CString error;
@@ -237,17 +241,19 @@ BOOL CRunFolderReader::ReadCaseTableMap(CQuorModelFile* pModel, BOOL bSummary, B
     const CString& strModel = pModel->m_strModelName;
     const CString strIndexPath =
         MakeCaseFilePath(pModel, strModel, CaseTableFileName(CaseTableFileRole::Index, nServing));
-    std::string indexBytes, trailerStream;
+    std::shared_ptr<const std::string> indexBytes;
+    std::string record;
+    std::string_view trailerStream;
     std::size_t trailerOffset = 0;
     CString trailerPath = strIndexPath;
     if (nServing == m_owner.CurrentCase())
     {
-        if (!ReadResolved(strIndexPath, indexBytes))
+        if (!(indexBytes = ReadResolved(strIndexPath)))
             return ReportFileFailure(strIndexPath, CString(), bReport || m_owner.ExportKind() == EXPORT_SMC);
         std::size_t offset = 0;
-        if (!ParseCaseTableMap(pModel, indexBytes, false, offset))
+        if (!ParseCaseTableMap(pModel, *indexBytes, false, offset))
             return ReportFileFailure(strIndexPath, m_owner.GetLastError());
-        trailerStream = indexBytes;
+        trailerStream = *indexBytes;
         trailerOffset = offset;
     }
     else
@@ -255,7 +261,6 @@ BOOL CRunFolderReader::ReadCaseTableMap(CQuorModelFile* pModel, BOOL bSummary, B
         cache.Clear();
         const CString strRecordPath =
             MakeCaseFilePath(pModel, strModel, CaseTableFileName(CaseTableFileRole::RecordIndex, nServing));
-        std::string record;
         m_owner.SetLastError(CString());
         if (!ReadCaseRecord(strRecordPath, record, m_owner.CurrentCase()))
             return ReportFileFailure(strRecordPath, m_owner.GetLastError());
@@ -265,10 +270,10 @@ BOOL CRunFolderReader::ReadCaseTableMap(CQuorModelFile* pModel, BOOL bSummary, B
         trailerStream = record;
         trailerOffset = offset;
         trailerPath = strRecordPath;
-        if (!ReadResolved(strIndexPath, indexBytes))
+        if (!(indexBytes = ReadResolved(strIndexPath)))
             return ReportFileFailure(strIndexPath, CString());
         offset = 0;
-        if (!ParseCaseTableMap(pModel, indexBytes, false, offset))
+        if (!ParseCaseTableMap(pModel, *indexBytes, false, offset))
             return ReportFileFailure(strIndexPath, m_owner.GetLastError());
     }
     SortTableMapEntries(cache.m_arrTableMap);

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class CAssembledCase;
 class CMpsFile;
@@ -83,7 +84,7 @@ public:
 
     // Per-case form.
     int GetMatrixCaseNumber() const;
-    BOOL ParseCaseTableMap(CQuorModelFile* pModel, const std::string& stream, bool bInCaseRecord, std::size_t& offset);
+    BOOL ParseCaseTableMap(CQuorModelFile* pModel, std::string_view stream, bool bInCaseRecord, std::size_t& offset);
     BOOL ReadCaseRecord(const CString& strPath, std::string& stream, int nKey);
     // Keys of every record in file order (a damaged file: those before the
     // damage); FALSE only when the file cannot be read.

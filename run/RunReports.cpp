@@ -216,6 +216,10 @@ std::unique_ptr<IReportGenerator> StartRunReportsAhead(CQuorModelFile& model, lo
         RemovePathTree(held);
         return nullptr;
     }
+    // The reports themselves are made in the model folder without a name
+    // and linked in when taken: no move across folders, and nothing left of
+    // them when the run stops or is killed first.
+    SetOwnFolderDestination(PathToUtf8(held), PathToUtf8(folder));
     generator->SetResultsDatabasePath(GetDatabaseOutputPath(model, homeDirectory));
     generator->SetUniqueCases(s.m_CaseStackOn.GetValue() != 0 || s.m_WriteDatabase.GetValue() != 0);
     generator->SetReportSelectionFile(selectionPath);

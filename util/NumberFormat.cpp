@@ -3,6 +3,7 @@
 #include "platform/afx/Codepage.h"
 #include "util/PrintBuffer.h"
 
+#include <algorithm>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -67,24 +68,14 @@ Separators CurrentSeparators()
     return s;
 }
 
-const char* Store(const std::string& text)
-{
-    char* buffer = CPrintBuffer::GetThreadBuffer();
-    if (!buffer)
-        return "";
-    size_t n = text.size() < CPrintBuffer::BUFFER_SIZE ? text.size() : CPrintBuffer::BUFFER_SIZE - 1;
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = '\0';
-    return buffer;
-}
-
-// The "%.*f" text of a value whose figure at that many decimals can be had
-// from its product with the power of ten: the product below 2^31 (so within
-// 2^-22 of the exact one) and its fraction not within 2^-20 of a half, where
-// the product rounded to a whole number is the exact figure correctly
+// The grouped "%.*f" text of a value whose figure at that many decimals can
+// be had from its product with the power of ten: the product below 2^31 (so
+// within 2^-22 of the exact one) and its fraction not within 2^-20 of a half,
+// where the product rounded to a whole number is the exact figure correctly
 // rounded. Most figures of a report are such; the others (0 here) take the
-// exact conversion. Holds at most 24 characters.
-size_t FixedTextByProduct(double value, unsigned nDecimals, char* out)
+// exact conversion. Its digits are made from the last one back into `out`,
+// at most 24 characters ("-0" as "0").
+size_t GroupedTextByProduct(double value, unsigned nDecimals, const Separators& sep, char* out)
 {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
     static constexpr uint32_t kWholePowers[] = {1,      10,      100,      1000,      10000,
@@ -94,28 +85,40 @@ size_t FixedTextByProduct(double value, unsigned nDecimals, char* out)
     const double scaled = std::fabs(value) * kPowers[nDecimals];
     if (!(scaled < 2147483648.0))
         return 0;
-    const double whole = std::floor(scaled);
+    // Its floor, as 0 <= scaled < 2^31.
+    const double whole = static_cast<double>(static_cast<uint32_t>(scaled));
     const double fraction = scaled - whole; // exact
     if (std::fabs(fraction - 0.5) <= 0x1p-20)
         return 0;
     const uint64_t figure = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
-    size_t n = 0;
-    if (std::signbit(value))
-        out[n++] = '-';
-    const uint64_t integer = figure / kWholePowers[nDecimals];
-    n = static_cast<size_t>(std::to_chars(out + n, out + 24, integer).ptr - out);
+    char text[32];
+    char* const end = text + sizeof text;
+    char* at = end;
     if (nDecimals > 0)
     {
-        out[n++] = '.';
         uint64_t decimals = figure % kWholePowers[nDecimals];
-        for (size_t i = nDecimals; i-- > 0;)
+        for (unsigned i = 0; i < nDecimals; ++i)
         {
-            out[n + i] = static_cast<char>('0' + decimals % 10);
+            *--at = static_cast<char>('0' + decimals % 10);
             decimals /= 10;
         }
-        n += nDecimals;
+        *--at = sep.cDecimal;
     }
-    return n;
+    uint64_t integer = figure / kWholePowers[nDecimals];
+    for (unsigned digits = 0;; ++digits)
+    {
+        if (digits > 0 && digits % 3 == 0)
+            *--at = sep.cThousands;
+        *--at = static_cast<char>('0' + integer % 10);
+        integer /= 10;
+        if (integer == 0)
+            break;
+    }
+    if (std::signbit(value) && !(nDecimals == 0 && figure == 0))
+        *--at = '-';
+    const size_t length = static_cast<size_t>(end - at);
+    std::memcpy(out, at, length);
+    return length;
 }
 
 } // namespace
@@ -141,72 +144,93 @@ void ResetNumberGroupingSeparators()
     g_override.store(0);
 }
 
-const char* FormatNumberGrouped(double value, unsigned nDecimals)
+namespace
 {
-    if (value == 0.0)
-        return Store("0");
 
-    const Separators sep = CurrentSeparators();
-    const size_t limit = CPrintBuffer::BUFFER_SIZE - 1;
-    char* buffer = CPrintBuffer::GetThreadBuffer();
-    if (!buffer)
-        return "";
-
-    // The fixed-point digits (the same digits "%.*f" gives), then grouped
-    // straight into the print buffer.
+// The grouped fixed-point text of a value other than 0 into `buffer`
+// (`limit` characters at most, no NUL): its length, or 0 when it does not fit.
+size_t GroupedFixedText(double value, unsigned nDecimals, const Separators& sep, char* buffer, size_t limit)
+{
+    // The text from the figure's product when it can be had so; otherwise the
+    // fixed-point digits (the same digits "%.*f" gives), grouped into the
+    // buffer.
+    if (nDecimals >= limit)
+        return 0;
+    if (limit >= 32)
+        if (const size_t length = GroupedTextByProduct(value, nDecimals, sep, buffer))
+            return length;
     char plain[512];
     size_t length = 0;
-    if (nDecimals < limit && (length = FixedTextByProduct(value, nDecimals, plain)) == 0)
+    const auto written =
+        std::to_chars(plain, plain + sizeof plain, value, std::chars_format::fixed, static_cast<int>(nDecimals));
+    if (written.ec == std::errc())
+        length = static_cast<size_t>(written.ptr - plain);
+    if (length == 0)
+        return 0;
+    const char* dot = static_cast<const char*>(std::memchr(plain, '.', length));
+    const size_t intEnd = dot ? static_cast<size_t>(dot - plain) : length;
+    const bool negative = plain[0] == '-';
+    const size_t digits = intEnd - (negative ? 1 : 0);
+    size_t first = digits % 3;
+    if (negative)
+        first = first ? first + 1 : 4;
+    if (first > intEnd)
+        first = intEnd;
+    const size_t groups = intEnd > first ? (intEnd - first + 2) / 3 : 0;
+    const size_t total = length + groups - (first == 0 && groups > 0 ? 1 : 0);
+    if (total > limit)
+        return 0;
+    std::memcpy(buffer, plain, first);
+    size_t out = first;
+    for (size_t pos = first; pos < intEnd; pos += 3)
     {
-        const auto written =
-            std::to_chars(plain, plain + sizeof plain, value, std::chars_format::fixed, static_cast<int>(nDecimals));
-        if (written.ec == std::errc())
-            length = static_cast<size_t>(written.ptr - plain);
+        if (out > 0)
+            buffer[out++] = sep.cThousands;
+        std::memcpy(buffer + out, plain + pos, 3);
+        out += 3;
     }
-
-    size_t out = 0;
-    bool fits = length > 0;
-    if (fits)
+    if (dot)
     {
-        const char* dot = static_cast<const char*>(std::memchr(plain, '.', length));
-        const size_t intEnd = dot ? static_cast<size_t>(dot - plain) : length;
-        const bool negative = plain[0] == '-';
-        const size_t digits = intEnd - (negative ? 1 : 0);
-        size_t first = digits % 3;
-        if (negative)
-            first = first ? first + 1 : 4;
-        if (first > intEnd)
-            first = intEnd;
-        const size_t groups = intEnd > first ? (intEnd - first + 2) / 3 : 0;
-        const size_t total = length + groups - (first == 0 && groups > 0 ? 1 : 0);
-        fits = total <= limit;
-        if (fits)
-        {
-            std::memcpy(buffer, plain, first);
-            out = first;
-            for (size_t pos = first; pos < intEnd; pos += 3)
-            {
-                if (out > 0)
-                    buffer[out++] = sep.cThousands;
-                std::memcpy(buffer + out, plain + pos, 3);
-                out += 3;
-            }
-            if (dot)
-            {
-                buffer[out++] = sep.cDecimal;
-                std::memcpy(buffer + out, plain + intEnd + 1, length - intEnd - 1);
-                out += length - intEnd - 1;
-            }
-            buffer[out] = '\0';
-            if (std::strcmp(buffer, "-0") == 0)
-                return Store("0");
-            return buffer;
-        }
+        buffer[out++] = sep.cDecimal;
+        std::memcpy(buffer + out, plain + intEnd + 1, length - intEnd - 1);
+        out += length - intEnd - 1;
     }
+    // "-0" becomes "0".
+    if (out == 2 && buffer[0] == '-' && buffer[1] == '0')
+    {
+        buffer[0] = '0';
+        return 1;
+    }
+    return out;
+}
 
+} // namespace
+
+size_t FormatNumberGroupedTo(char* out, double value, unsigned nDecimals)
+{
+    if (value == 0.0)
+    {
+        out[0] = '0';
+        return 1;
+    }
+    const Separators sep = CurrentSeparators();
+    if (const size_t length = GroupedFixedText(value, nDecimals, sep, out, kNumberGroupedMaxLength))
+        return length;
     char text[64];
     std::snprintf(text, sizeof text, "%.*e", nDecimals < 15 ? static_cast<int>(nDecimals) : 15, value);
     if (char* dot = std::strchr(text, '.'))
         *dot = sep.cDecimal;
-    return Store(text);
+    const size_t length = std::min(std::strlen(text), kNumberGroupedMaxLength);
+    std::memcpy(out, text, length);
+    return length;
+}
+
+const char* FormatNumberGrouped(double value, unsigned nDecimals)
+{
+    static_assert(kNumberGroupedMaxLength < CPrintBuffer::BUFFER_SIZE);
+    char* buffer = CPrintBuffer::GetThreadBuffer();
+    if (!buffer)
+        return "";
+    buffer[FormatNumberGroupedTo(buffer, value, nDecimals)] = '\0';
+    return buffer;
 }

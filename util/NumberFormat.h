@@ -1,6 +1,8 @@
 // Number formatting with the user's digit grouping (matrix listings).
 #pragma once
 
+#include <cstddef>
+
 // Formats the value in fixed-point notation with nDecimals decimals, the
 // integer digits grouped by threes: 1234567.891 with 2 decimals gives
 // "1,234,567.89" with a point and a comma as separators. 0 gives "0" whatever
@@ -9,6 +11,10 @@
 // again. A value whose grouped text would not fit the buffer is written in
 // exponent notation instead.
 const char* FormatNumberGrouped(double value, unsigned nDecimals);
+// The same text written to `out`, which has room for kNumberGroupedMaxLength
+// characters (no NUL is written): its length. The print buffer is left alone.
+constexpr size_t kNumberGroupedMaxLength = 127;
+size_t FormatNumberGroupedTo(char* out, double value, unsigned nDecimals);
 
 // The separators are the first characters of the user's locale settings
 // (read once, without changing the process locale; "." and "," when the

@@ -15,7 +15,9 @@ model folder under strace (every thread and child process), and per run
   outside library's writer is handed (a file already open, made by the save
   or in memory). So a file made outside the model folders before the run
   and first opened with O_CREAT in it counts as made: the count is never
-  below the files made. Also the renames, the removals, the opens that
+  below the files made. A file made without a name (O_TMPFILE) counts as a
+  create too, named by its folder; the links that give such a file its
+  name are counted apart. Also the renames, the removals, the opens that
   failed, the stats (newfstatat, statx, stat, lstat, fstat) and the syncs
   (fsync, fdatasync);
 - the files the run keeps: those in the folder after the run that were not
@@ -47,7 +49,7 @@ import tempfile
 
 sys.dont_write_bytecode = True  # nothing written into the source tree
 
-CALLS = "openat,open,creat,rename,renameat,renameat2,unlink,unlinkat,newfstatat,statx,stat,lstat,fstat,fsync,fdatasync"
+CALLS = "openat,open,creat,rename,renameat,renameat2,link,linkat,unlink,unlinkat,newfstatat,statx,stat,lstat,fstat,fsync,fdatasync"
 LINE = re.compile(r"^\d+\s+(\w+)\((.*)\)\s+=\s+(-?\d+)")
 
 
@@ -94,7 +96,7 @@ def count(trace, folder, present, cwd):
     missed = collections.Counter()
 
     def shown(path):
-        text = path[len(folder) + 1:] if path.startswith(folder + "/") else path
+        text = "." if path == folder else path[len(folder) + 1:] if path.startswith(folder + "/") else path
         return re.sub(r"\d{2,}", "N", re.sub(r"\.tmp-[0-9a-f]{16}$", "", text))
 
     with open(trace, encoding="latin-1") as f:
@@ -109,6 +111,9 @@ def count(trace, folder, present, cwd):
                     counts["failed opens"] += 1
                     if path and "ENOENT" in line:
                         present.discard(path)
+                elif "O_TMPFILE" in args:
+                    counts["creates"] += 1
+                    created[shown(path or "?") + " (no name)"] += 1
                 elif (call == "creat" or "O_CREAT" in args) and '"/proc/self/fd/' not in args:
                     if path is None or "O_EXCL" in args or path not in present:
                         counts["creates"] += 1
@@ -125,6 +130,12 @@ def count(trace, folder, present, cwd):
                     to = path_of(args, cwd, 1)
                     if path:
                         present.discard(path)
+                    if to:
+                        present.add(to)
+            elif call in ("link", "linkat"):
+                if result == 0:
+                    counts["links"] += 1
+                    to = path_of(args, cwd, 1)
                     if to:
                         present.add(to)
             elif call.startswith("unlink"):
@@ -185,10 +196,10 @@ def main():
                            XDG_CACHE_HOME=os.path.join(home, ".cache"))
                 rc, counts, created, missed, kept = measure(program, os.path.abspath(model), work,
                                                             "%s-%d" % (os.path.basename(model.rstrip("/")), k), env)
-                print("%s, %s (exit %d): %d kept files; creates %d (%.2f per kept file), renames %d, removals %d, "
+                print("%s, %s (exit %d): %d kept files; creates %d (%.2f per kept file), renames %d, links %d, removals %d, "
                       "failed opens %d, stats %d (failed %d), syncs %d; opens with O_CREAT of files there %d" %
                       (model, label, rc, kept, counts["creates"], counts["creates"] / max(kept, 1),
-                       counts["renames"], counts["removals"], counts["failed opens"], counts["stats"],
+                       counts["renames"], counts["links"], counts["removals"], counts["failed opens"], counts["stats"],
                        counts["failed stats"], counts["syncs"], counts["creates of files there"]))
                 print("  created most often: " +
                       ", ".join("%s %d" % (name, n) for name, n in created.most_common(12)))

@@ -13,7 +13,10 @@ the scratch folder's path and the run's own timings are replaced by fixed
 marks (the kept table cells, which hold their folder's path, are left
 out), so that `diff -r SNAPSHOT_A SNAPSHOT_B` shows only what differs in
 substance. Files that hold nothing but their time (temporary files, locks)
-are left out by name.
+are left out by name. The results tables' template kept in the user's cache folder
+is compared by its content, without the key its name carries (the form of
+the template it names is the build's own), and the files there that name a
+template by the settings it was made for are left out.
 """
 import hashlib
 import os
@@ -42,6 +45,10 @@ MARKS = [
 
 # tables.cells keeps the paths of the folder it was read from with its cells.
 SKIPPED = re.compile(r"(\.tmp-[0-9a-f]{16}$|\.lock$|^ExecutionLog\.bak$|-journal$|-wal$|-shm$|^tables\.cells$)")
+# The kept template's name carries the key of its form; the files that name
+# it by the settings it was made for hold nothing but such a key.
+KEPT_TEMPLATE = re.compile(r"^(results-tables)-[0-9a-f]{16}(\.db)$")
+KEPT_POINTER = re.compile(r"^results-plan-[0-9a-f]{16}$")
 
 
 def normal(data, scratch):
@@ -84,10 +91,10 @@ def main():
             if os.path.relpath(root, scratch).startswith("settings"):
                 continue
             for f in sorted(files):
-                if SKIPPED.search(f):
+                if SKIPPED.search(f) or KEPT_POINTER.match(f):
                     continue
                 path = os.path.join(root, f)
-                rel = os.path.relpath(path, scratch)
+                rel = os.path.join(os.path.relpath(root, scratch), KEPT_TEMPLATE.sub(r"\1\2", f))
                 out = os.path.join(snap, rel)
                 os.makedirs(os.path.dirname(out), exist_ok=True)
                 if os.path.islink(path):

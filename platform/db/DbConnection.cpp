@@ -143,10 +143,10 @@ CDbConnection::FileKind CDbConnection::DetectFileKind(const CString& strPath)
     return fileOther;
 }
 
-void CDbConnection::OpenFile(const CString& strPath, bool bReadOnly, bool bCreate, bool bNoFollow)
+void CDbConnection::OpenFile(const CString& strPath, bool bReadOnly, bool bCreate, bool bNoFollow, bool bKnownSqlite)
 {
     Close();
-    FileKind kind = DetectFileKind(strPath);
+    const FileKind kind = bKnownSqlite ? fileSqlite : DetectFileKind(strPath);
     if (kind == fileAccess)
     {
         m_backend = OpenAccessInputBackend(strPath);

@@ -44,7 +44,10 @@ public:
     // Opens a database file. An Access file is always opened read-only; a
     // missing file is created (as SQLite) only when bCreate is set.
     // bNoFollow: a path that is a symbolic link is refused instead of followed.
-    void OpenFile(const CString& strPath, bool bReadOnly = false, bool bCreate = false, bool bNoFollow = false);
+    // bKnownSqlite: the caller looked at the file's first bytes (or made it)
+    // just before: it is opened as SQLite without looking at them again.
+    void OpenFile(const CString& strPath, bool bReadOnly = false, bool bCreate = false, bool bNoFollow = false,
+                  bool bKnownSqlite = false);
     // Opens an ODBC connection string ("DSN=...;UID=...;PWD=..." or
     // "DRIVER={...};..."). strDescription names the source in messages (a
     // password never appears there); by default the masked string.

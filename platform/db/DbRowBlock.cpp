@@ -264,6 +264,33 @@ int CDbRowBlock::GetFieldIndex(const CString& strName) const
     return -1;
 }
 
+CDbRowBlock::CCell CDbRowBlock::CellAt(long row, int field) const
+{
+    const size_t cell = static_cast<size_t>(row) * m_columns.size() + static_cast<size_t>(field);
+    const CChunk& chunk = m_chunks[cell >> kChunkBits];
+    const size_t at = cell & (kChunkCells - 1);
+    const uint64_t bits = chunk.cells[at];
+    CCell answer;
+    answer.kind = static_cast<CDbValue::Kind>(chunk.kinds[at]);
+    switch (answer.kind)
+    {
+    case CDbValue::kindBool: answer.integer = bits != 0; break;
+    case CDbValue::kindInt: answer.integer = static_cast<long long>(bits); break;
+    case CDbValue::kindDouble:
+    case CDbValue::kindDate: std::memcpy(&answer.number, &bits, sizeof answer.number); break;
+    case CDbValue::kindText:
+    {
+        const char* kept = reinterpret_cast<const char*>(static_cast<uintptr_t>(bits));
+        uint32_t length = 0;
+        std::memcpy(&length, kept, sizeof length);
+        answer.text = std::string_view(kept + sizeof length, length);
+        break;
+    }
+    default: break;
+    }
+    return answer;
+}
+
 const CDbValue& CDbRowBlock::GetValueAt(long row, int field, CDbValue& scratch) const
 {
     static const CDbValue kNull;

@@ -51,6 +51,17 @@ public:
         CDbValue scratch;
         return GetValueAt(row, field, scratch);
     }
+    // A field of a row read in place, without a value object: its kind and,
+    // for a number, its figure, for a text, its bytes (valid while the block
+    // lives). A byte string answers its kind alone; a date its figure.
+    struct CCell
+    {
+        CDbValue::Kind kind = CDbValue::kindNull;
+        long long integer = 0; // a bool or an integer
+        double number = 0;     // a double or a date
+        std::string_view text;
+    };
+    CCell CellAt(long row, int field) const;
 
 private:
     // The cells of a chunk: a block's first chunk grows as it fills, the

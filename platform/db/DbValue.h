@@ -26,7 +26,15 @@ public:
 
     CDbValue() = default;
     CDbValue(const CDbValue&) = default;
-    CDbValue(CDbValue&&) noexcept = default;
+    // A value moved into a new one: the text and bytes go only when it holds
+    // some (moving an empty text still copies its inner buffer).
+    CDbValue(CDbValue&& other) noexcept : m_kind(other.m_kind), m_int(other.m_int), m_double(other.m_double)
+    {
+        if (!other.m_text.IsEmpty())
+            m_text = std::move(other.m_text);
+        if (!other.m_bytes.empty())
+            m_bytes = std::move(other.m_bytes);
+    }
     // A value copied or moved onto another: the text and bytes go only when
     // one side holds some (most values a writer sets are numbers or nulls
     // over slots that hold none).

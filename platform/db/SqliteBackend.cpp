@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -229,8 +230,25 @@ public:
         // A statement without result rows runs to its end within this call:
         // its texts are read in place rather than copied.
         const bool inPlace = sqlite3_column_count(m_stmt) == 0;
+        // A marker keeps its value from one run to the next: a null or a
+        // number equal to the one it holds is not bound again (a statement
+        // run for one batch of rows after another mostly binds the same
+        // solution, case and model, and nulls, where the last batch had them).
+        m_bound.resize(static_cast<std::size_t>(expected));
         for (int i = 0; i < expected; ++i)
-            Bind(i + 1, params[static_cast<size_t>(i)], inPlace);
+        {
+            const CDbValue& v = params[static_cast<size_t>(i)];
+            BoundValue& held = m_bound[static_cast<std::size_t>(i)];
+            const BoundValue now = Held(v);
+            if (now.kind != BoundValue::kNone && now.kind == held.kind && now.bits == held.bits)
+                continue;
+            held = BoundValue();
+            if (now.kind == BoundValue::kNone)
+                Bind(i + 1, v, inPlace);
+            else
+                BindHeld(i + 1, now);
+            held = now;
+        }
         Step();
         m_nChanges = sqlite3_column_count(m_stmt) == 0 ? sqlite3_changes64(m_db) : -1;
         DescribeColumns();
@@ -309,6 +327,65 @@ public:
     }
 
 private:
+    // What a marker was last bound to, when it is a null or a number (its
+    // bits: a double equal by value but not by bits, -0.0 or a NaN, is bound
+    // again); kNone for a text, a date, bytes or a marker not bound here.
+    struct BoundValue
+    {
+        enum Kind : unsigned char
+        {
+            kNone,
+            kNull,
+            kInt,
+            kDouble
+        };
+        Kind kind = kNone;
+        std::uint64_t bits = 0;
+    };
+
+    static BoundValue Held(const CDbValue& v)
+    {
+        BoundValue b;
+        switch (v.GetKind())
+        {
+        case CDbValue::kindNull: b.kind = BoundValue::kNull; break;
+        case CDbValue::kindBool:
+        case CDbValue::kindInt:
+            b.kind = BoundValue::kInt;
+            b.bits = static_cast<std::uint64_t>(v.AsInt());
+            break;
+        case CDbValue::kindDouble:
+        {
+            const double d = v.AsDouble();
+            b.kind = BoundValue::kDouble;
+            std::memcpy(&b.bits, &d, sizeof d);
+            break;
+        }
+        default: break;
+        }
+        return b;
+    }
+
+    // A null or a number as Held took it from its value.
+    void BindHeld(int idx, const BoundValue& b)
+    {
+        int rc = SQLITE_OK;
+        switch (b.kind)
+        {
+        case BoundValue::kInt: rc = sqlite3_bind_int64(m_stmt, idx, static_cast<sqlite3_int64>(b.bits)); break;
+        case BoundValue::kDouble:
+        {
+            double d = 0;
+            std::memcpy(&d, &b.bits, sizeof d);
+            rc = sqlite3_bind_double(m_stmt, idx, d);
+            break;
+        }
+        default: rc = sqlite3_bind_null(m_stmt, idx); break;
+        }
+        if (rc != SQLITE_OK)
+            ThrowSqlite(m_db, rc);
+    }
+
     // bInPlace: the value outlives the statement's use of it (a statement
     // that returns no rows is stepped once, while the values are alive).
     void Bind(int idx, const CDbValue& v, bool bInPlace)
@@ -439,6 +516,7 @@ private:
     std::shared_ptr<CSqliteStatementCache> m_cache; // null: finalized when it ends
     std::string m_sql;                              // its text, the cache's key
     std::vector<CDbColumnInfo> m_columns;
+    std::vector<BoundValue> m_bound; // one for each marker
     bool m_bHasRow = false;
     long long m_nChanges = -1;
 };
@@ -544,16 +622,19 @@ public:
     void CommitTrans() override { Exec("COMMIT"); }
     void Rollback() override { Exec("ROLLBACK"); }
 
-    // ListTables in one read transaction (the schema's load and the list's
-    // read share it): the transaction is begun by reading the schema's
-    // version, which needs no schema, so that the schema's load finds it open.
+    // The schema loaded and the catalogue's first entry read in one read
+    // transaction: the transaction is begun by reading the schema's version,
+    // which needs no schema, so that the schema's load finds it open. The
+    // load reads every entry of the catalogue: a statement that reads one
+    // finds a file that is no database (or a damaged catalogue) as a list
+    // of the tables would, without making the list.
     void ReadCatalogueOnce()
     {
         Exec("BEGIN");
         try
         {
             Exec("PRAGMA schema_version");
-            ListTables();
+            Exec("SELECT 1 FROM sqlite_master LIMIT 1");
         }
         catch (...)
         {

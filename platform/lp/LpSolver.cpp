@@ -215,6 +215,10 @@ struct LpSolver::Impl
     bool basisPending = false;
     std::vector<BasisStatus> pendingCols, pendingRows;
     bool haveBasis = false; // clp holds a basis from a solve or SetBasis
+    // The last solve was an LP of the problem as it stands that ended optimal:
+    // clp holds the relaxation's optimal basis, where a branch and bound of
+    // the same problem starts its root.
+    bool relaxationOptimal = false;
 
     LpStatus status = LpStatus::NotSolved;
     bool hasSolution = false;
@@ -254,9 +258,16 @@ struct LpSolver::Impl
     class CbcEvents : public CbcEventHandler
     {
     public:
-        explicit CbcEvents(Impl* owner) : m_owner(owner) {}
+        CbcEvents(Impl* owner, const CbcModel* search) : m_owner(owner), m_search(search) {}
         CbcAction event(CbcEvent which) override
         {
+            // Every solution the search kept was checked when it was found,
+            // by solving its LP with the integer columns fixed; at the end the
+            // library solves the best one's LP again from the slack basis, the
+            // same LP from the same start. The search's own model (not a
+            // heuristic's sub-search) leaves that second solve out.
+            if (which == endSearch && model_ != nullptr && model_ == m_search)
+                model_->setSpecialOptions(model_->specialOptions() | kNoSecondSolutionCheck);
             if (!m_owner->handler)
                 return noAction;
             if (m_owner->stopRequested)
@@ -278,7 +289,11 @@ struct LpSolver::Impl
         CbcEventHandler* clone() const override { return new CbcEvents(*this); }
 
     private:
+        // CbcModel's special option: an integer solution is taken without
+        // solving its LP again.
+        static constexpr int kNoSecondSolutionCheck = 4;
         Impl* m_owner;
+        const CbcModel* m_search;
     };
 
     void ClearResults()
@@ -290,6 +305,7 @@ struct LpSolver::Impl
         nodes = 0;
         unbRow = unbCol = -1;
         stopRequested = false;
+        relaxationOptimal = false;
         tableau.reset();
         basics.clear();
         x.clear();
@@ -508,6 +524,8 @@ int LpSolver::NumCols() const
 
 void LpSolver::SetObjSense(ObjSense sense)
 {
+    if (sense != m->prob.sense)
+        m->relaxationOptimal = false;
     m->prob.sense = sense;
     if (m->clp)
         m->clp->setOptimizationDirection(sense == ObjSense::Maximize ? -1.0 : 1.0);
@@ -519,6 +537,7 @@ bool LpSolver::SetColBounds(int col, double lower, double upper)
         return false;
     m->prob.colLower[col] = lower;
     m->prob.colUpper[col] = upper;
+    m->relaxationOptimal = false;
     if (m->clp && !m->structureChanged)
     {
         double lo, up;
@@ -534,6 +553,7 @@ bool LpSolver::SetRowBounds(int row, double lower, double upper)
         return false;
     m->prob.rowLower[row] = lower;
     m->prob.rowUpper[row] = upper;
+    m->relaxationOptimal = false;
     if (m->clp && !m->structureChanged)
         m->clp->setRowBounds(row, ToCoin(lower), ToCoin(upper));
     return true;
@@ -544,6 +564,7 @@ bool LpSolver::SetObjCoef(int col, double value)
     if (col < 0 || col >= m->prob.numCols)
         return false;
     m->prob.obj[col] = value;
+    m->relaxationOptimal = false;
     if (m->clp && !m->structureChanged)
         m->clp->setObjectiveCoefficient(col, value);
     return true;
@@ -563,6 +584,7 @@ bool LpSolver::SetCoef(int row, int col, double value)
             if (p.value[k] == value)
                 return true;
             p.value[k] = value;
+            m->relaxationOptimal = false;
             if (m->clp && !m->structureChanged)
                 m->clp->modifyCoefficient(row, col, value, true);
             return true;
@@ -573,6 +595,7 @@ bool LpSolver::SetCoef(int row, int col, double value)
     for (int j = col + 1; j <= p.numCols; ++j)
         ++p.colStart[j];
     m->structureChanged = true;
+    m->relaxationOptimal = false;
     return true;
 }
 
@@ -697,6 +720,7 @@ LpStatus LpSolver::SolveLp(LpMethod method)
     s.TakeLpResults(model);
     s.haveBasis = model.statusArray() != nullptr;
     s.hasSolution = s.status == LpStatus::Optimal;
+    s.relaxationOptimal = s.hasSolution && s.haveBasis && !s.structureChanged;
     if (s.status == LpStatus::Unbounded)
         s.FindUnboundedColumn(model);
     return s.status;
@@ -721,8 +745,17 @@ LpStatus LpSolver::SolveMip()
                       " needs a finite upper bound";
             return s.status;
         }
+    // The relaxation of this very problem, just solved to optimality, is where
+    // the search's root starts: without its basis the search solved the same
+    // LP again from the slack basis, presolve and all.
+    std::vector<BasisStatus> rootCols, rootRows;
+    if (s.relaxationOptimal && s.clp && s.clp->statusArray() != nullptr && s.clp->numberColumns() == p.numCols &&
+        s.clp->numberRows() == p.numRows)
+        Impl::ReadBasis(*s.clp, rootCols, rootRows);
     s.ClearResults();
     std::unique_ptr<ClpSimplex> base = s.BuildClp();
+    if (!rootCols.empty())
+        Impl::WriteBasis(*base, rootCols, rootRows);
     // Free rows (both limits infinite) constrain nothing, but the branch-and-cut
     // search mishandles them in its cut generators and can lose the optimum, so
     // they leave the search model. Row activities are recomputed from the columns.
@@ -734,9 +767,28 @@ LpStatus LpSolver::SolveMip()
         base->deleteRows(static_cast<int>(freeRows.size()), freeRows.data());
     s.ApplyLpOptions(*base);
     OsiClpSolverInterface osi(base.get(), false);
+    if (!rootCols.empty())
+    {
+        // The basis as the search model holds it, the free rows gone.
+        const std::unique_ptr<CoinWarmStartBasis> root(osi.getBasis(base->statusArray()));
+        osi.setWarmStart(root.get());
+    }
+    // Knapsack covers, cliques and flow covers are all made of binary columns
+    // (an integer column within 0 and 1 is one): a problem without one gets
+    // none of them, and their generators' passes over its rows at the root
+    // cost as much as the rest of a small problem's search. (A general
+    // integer column that the root's probing narrows to 0 and 1 gets no such
+    // cut then: another path of the search, never another optimum.)
+    bool anyBinary = false;
     for (int j = 0; j < p.numCols; ++j)
         if (p.colType[j] == kInteger || p.colType[j] == kBinary)
+        {
             osi.setInteger(j);
+            double lo, up;
+            s.RelaxedColBounds(j, lo, up);
+            if (p.colType[j] == kBinary || (std::ceil(lo - 1e-9) >= 0 && std::floor(up + 1e-9) <= 1))
+                anyBinary = true;
+        }
     osi.messageHandler()->setLogLevel(0);
     if (s.opt.logLevel == 0)
         osi.setHintParam(OsiDoReducePrint, true, OsiHintTry);
@@ -833,10 +885,13 @@ LpStatus LpSolver::SolveMip()
         if (s.opt.probing)
             model.addCutGenerator(&probing, -1, "Probing");
         model.addCutGenerator(&gomory, -1, "Gomory");
-        model.addCutGenerator(&knapsack, -1, "Knapsack");
-        model.addCutGenerator(&clique, -1, "Clique");
+        if (anyBinary)
+        {
+            model.addCutGenerator(&knapsack, -1, "Knapsack");
+            model.addCutGenerator(&clique, -1, "Clique");
+        }
         model.addCutGenerator(&mir, -1, "MixedIntegerRounding2");
-        if (s.opt.flowCovers)
+        if (s.opt.flowCovers && anyBinary)
             model.addCutGenerator(&flow, -1, "FlowCover");
     }
     if (s.opt.heuristics)
@@ -847,7 +902,7 @@ LpStatus LpSolver::SolveMip()
         model.addHeuristic(&pump);
     }
 
-    Impl::CbcEvents cbcEvents(&s);
+    Impl::CbcEvents cbcEvents(&s, &model);
     model.passInEventHandler(&cbcEvents);
     Impl::ClpEvents clpEvents(&s);
     if (auto* inner = dynamic_cast<OsiClpSolverInterface*>(model.solver()))
@@ -861,7 +916,21 @@ LpStatus LpSolver::SolveMip()
     // The search's first solve presolves the problem too: a large process
     // hands back what its heaps hold freed first, as a cold LP solve does.
     ReleaseFreedMemory();
+    // From the relaxation's optimal basis the root is solved by the dual
+    // simplex, which finds nothing to do; the library's own choice with a
+    // basis, the primal simplex, starts with a values pass. The rest of the
+    // search keeps the library's choices.
+    OsiSolverInterface* const root = model.solver();
+    bool dualHint = false;
+    OsiHintStrength dualStrength = OsiHintIgnore;
+    if (!rootCols.empty())
+    {
+        root->getHintParam(OsiDoDualInInitial, dualHint, dualStrength);
+        root->setHintParam(OsiDoDualInInitial, true, OsiHintDo);
+    }
     model.initialSolve();
+    if (!rootCols.empty())
+        root->setHintParam(OsiDoDualInInitial, dualHint, dualStrength);
     if (model.isInitialSolveProvenPrimalInfeasible())
     {
         s.status = LpStatus::Infeasible;
@@ -986,6 +1055,7 @@ bool LpSolver::SetBasis(const std::vector<BasisStatus>& cols, const std::vector<
     m->pendingCols = cols;
     m->pendingRows = rows;
     m->basisPending = true;
+    m->relaxationOptimal = false;
     return true;
 }
 
@@ -1044,6 +1114,7 @@ bool LpSolver::ReadBasisFile(const std::string& path)
     }
     if (!m->clp->statusArray())
         m->clp->createStatus();
+    m->relaxationOptimal = false;
     int rc = -1;
     bool read = false;
     std::string damage;

@@ -37,6 +37,19 @@ std::atomic<bool> g_failBeforeRename{false};
 constexpr std::string_view kTmpInfix = ".tmp-";
 constexpr size_t kTmpDigits = 16;
 constexpr size_t kBufferSize = 64 * 1024;
+// The most files kept open without a name at once (each holds a descriptor):
+// further ones are written under their names in their held folder.
+constexpr size_t kMostUnnamedFiles = 256;
+
+// Whether a file without a name can be linked in by its descriptor alone
+// (AT_EMPTY_PATH): only where the system allows this process; found out at
+// the first link.
+std::atomic<bool> g_linkByDescriptor{true};
+
+std::string DescriptorPath(int fd)
+{
+    return "/proc/self/fd/" + std::to_string(fd);
+}
 
 std::string FolderOf(const std::string& file)
 {
@@ -392,8 +405,73 @@ public:
         for (const Folder& f : m_folders)
             if (f.path == folder)
                 return;
-        m_folders.push_back({std::move(folder), {}});
+        m_folders.push_back({std::move(folder), {}, {}, {}});
         m_any = true;
+    }
+
+    // Where the held folder's new files are made without a name; false when
+    // the folder is not held.
+    bool SetDestination(std::string folder, std::string destination)
+    {
+        Trim(folder);
+        Trim(destination);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Reset();
+        for (Folder& f : m_folders)
+            if (f.path == folder)
+            {
+                f.destination = std::move(destination);
+                return true;
+            }
+        return false;
+    }
+
+    // The folder a new file saved at `path` is made in without a name, while
+    // fewer than kMostUnnamedFiles such files are kept; empty when there is none.
+    std::string DestinationFor(const std::string& path)
+    {
+        if (!m_any.load())
+            return {};
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Reset();
+        const Folder* f = Find(path);
+        if (f == nullptr || f->destination.empty() || m_unnamedCount >= kMostUnnamedFiles)
+            return {};
+        return f->destination;
+    }
+
+    // Keeps the open unnamed file `fd` as the held folder's file `path`;
+    // false (the descriptor closed) when the folder is no longer held.
+    bool KeepUnnamed(const std::string& path, int fd)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Reset();
+        Folder* f = Find(path);
+        if (f == nullptr)
+        {
+            ::close(fd);
+            return false;
+        }
+        const auto [it, added] = f->unnamed.try_emplace(NameOf(path), fd);
+        if (added)
+            ++m_unnamedCount;
+        else
+        {
+            ::close(it->second);
+            it->second = fd;
+        }
+        return true;
+    }
+
+    // The descriptor of the unnamed file kept as `path`, handed to the
+    // caller (no longer kept); -1 when there is none.
+    int TakeUnnamed(const std::string& path)
+    {
+        if (!m_any.load())
+            return -1;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Reset();
+        return TakeUnnamedLocked(path);
     }
 
     // Lets go `folder` and every held folder below it.
@@ -405,10 +483,13 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         Reset();
         const std::string below = folder == "/" ? folder : folder + "/";
-        m_folders.erase(std::remove_if(m_folders.begin(), m_folders.end(),
-                                       [&](const Folder& f)
-                                       { return f.path == folder || f.path.compare(0, below.size(), below) == 0; }),
-                        m_folders.end());
+        const auto released = [&](const Folder& f)
+        { return f.path == folder || f.path.compare(0, below.size(), below) == 0; };
+        // The files kept without a name go with their folder.
+        for (Folder& f : m_folders)
+            if (released(f))
+                CloseUnnamed(f);
+        m_folders.erase(std::remove_if(m_folders.begin(), m_folders.end(), released), m_folders.end());
         m_any = !m_folders.empty();
     }
 
@@ -422,6 +503,8 @@ public:
         return f != nullptr && f->saved.count(NameOf(path)) == 0;
     }
 
+    // A file saved or moved under `path`: a file kept there without a name
+    // before is the older one, and goes.
     void NoteSaved(const std::string& path)
     {
         if (!m_any.load())
@@ -430,6 +513,9 @@ public:
         Reset();
         if (Folder* f = Find(path))
             f->saved.insert(NameOf(path));
+        const int older = TakeUnnamedLocked(path);
+        if (older >= 0)
+            ::close(older);
     }
 
 private:
@@ -437,7 +523,33 @@ private:
     {
         std::string path;
         std::set<std::string> saved;
+        // The folder where its new files are made without a name (empty: in
+        // the folder itself, under their names), and those files by name.
+        std::string destination;
+        std::map<std::string, int> unnamed;
     };
+
+    int TakeUnnamedLocked(const std::string& path)
+    {
+        Folder* f = Find(path);
+        if (f == nullptr || f->unnamed.empty())
+            return -1;
+        const auto it = f->unnamed.find(NameOf(path));
+        if (it == f->unnamed.end())
+            return -1;
+        const int fd = it->second;
+        f->unnamed.erase(it);
+        --m_unnamedCount;
+        return fd;
+    }
+
+    void CloseUnnamed(Folder& f)
+    {
+        for (const auto& [name, fd] : f.unnamed)
+            ::close(fd);
+        m_unnamedCount -= f.unnamed.size();
+        f.unnamed.clear();
+    }
 
     static void Trim(std::string& folder)
     {
@@ -451,6 +563,8 @@ private:
         if (m_owner != CurrentProcessId())
         {
             m_owner = CurrentProcessId();
+            for (Folder& f : m_folders)
+                CloseUnnamed(f);
             m_folders.clear();
             m_any = false;
         }
@@ -472,6 +586,7 @@ private:
     std::atomic<bool> m_any{false};
     pid_t m_owner = CurrentProcessId();
     std::vector<Folder> m_folders;
+    std::size_t m_unnamedCount = 0;
 
     static COwnFolders* const s_folders;
 };
@@ -507,6 +622,77 @@ void NoteMadeInOwnFolder(const std::string& utf8Path)
     COwnFolders::Get().NoteSaved(utf8Path);
 }
 
+bool SetOwnFolderDestination(const std::string& utf8Folder, const std::string& utf8Destination)
+{
+    return COwnFolders::Get().SetDestination(utf8Folder, utf8Destination);
+}
+
+bool MoveHeldUnnamedFile(const std::string& fromUtf8, const std::string& toUtf8, bool replaceExisting, bool& moved)
+{
+    const int fd = COwnFolders::Get().TakeUnnamed(fromUtf8);
+    if (fd < 0)
+        return false;
+    const std::string self = DescriptorPath(fd);
+    // By the descriptor itself where the system lets this process (no walk
+    // of the descriptor's path), else through that path.
+    const auto link = [&](const std::string& name)
+    {
+        if (g_linkByDescriptor.load(std::memory_order_relaxed))
+        {
+            if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+                return true;
+            if (errno != ENOENT && errno != EPERM)
+                return false;
+            g_linkByDescriptor.store(false, std::memory_order_relaxed);
+        }
+        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    };
+    // A name the target folder's kept listing holds is replaced at once;
+    // any other is linked in, which refuses to replace a file there after all.
+    const bool listed = HintFromFolderListing(toUtf8) == 1;
+    // The links of the threads that take their files at once wait here, asleep,
+    // for one another rather than spin in the system for the folder's lock.
+    static std::mutex s_linking;
+    std::lock_guard<std::mutex> linking(s_linking);
+    moved = !listed && link(toUtf8);
+    if (!moved && replaceExisting && (listed || errno == EEXIST))
+    {
+        // Linked under a temporary name beside the target and renamed over
+        // it: the target is replaced whole, never through a link at it.
+        for (int attempt = 0; attempt < 8; ++attempt)
+        {
+            std::string suffix;
+            if (!RandomSuffix(suffix))
+                break;
+            const std::string tmp = toUtf8 + std::string(kTmpInfix) + suffix;
+            if (link(tmp))
+            {
+                moved = ::rename(tmp.c_str(), toUtf8.c_str()) == 0;
+                if (!moved)
+                    ::unlink(tmp.c_str());
+                break;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+    }
+    if (moved)
+        ::close(fd);
+    else
+        // Not moved: still the held folder's file, as a failed rename leaves it.
+        COwnFolders::Get().KeepUnnamed(fromUtf8, fd);
+    return true;
+}
+
+bool DropHeldUnnamedFile(const std::string& utf8Path)
+{
+    const int fd = COwnFolders::Get().TakeUnnamed(utf8Path);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
 std::size_t AtomicTargetLooks()
 {
     return g_targetLooks.load(std::memory_order_relaxed);
@@ -540,6 +726,9 @@ void CAtomicFile::Discard()
         };
         if (m_inPlace && (::fstat(m_fd, &st) != 0 || st.st_nlink == 0))
             remove = false;
+        // A file without a name goes with its descriptor.
+        if (m_unnamed)
+            remove = false;
         ::close(m_fd);
         m_fd = -1;
     }
@@ -547,6 +736,7 @@ void CAtomicFile::Discard()
         ::unlink(m_tmp.c_str());
     m_tmp.clear();
     m_inPlace = false;
+    m_unnamed = false;
     m_buffer.clear();
 }
 
@@ -580,6 +770,22 @@ bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned m
         // saved from now, so a second save of it meanwhile goes through a
         // temporary file. Something there after all (made some other way)
         // leaves the save to go the usual way.
+        // A held folder whose files are later moved into another folder has
+        // them made there at once, without a name (O_TMPFILE): the move
+        // links the file in, with no rename across folders, and a file never
+        // moved (the run stopped or killed) leaves nothing anywhere.
+        const std::string destination = COwnFolders::Get().DestinationFor(utf8Path);
+        if (!destination.empty())
+        {
+            m_fd = ::open(destination.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+            if (m_fd >= 0)
+            {
+                m_tmp = utf8Path;
+                m_unnamed = true;
+                COwnFolders::Get().NoteSaved(utf8Path);
+                return true;
+            }
+        }
         m_fd = ::open(utf8Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_fd >= 0)
         {
@@ -797,7 +1003,7 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
     // interrupt the write there); false, the file discarded, when it fails.
     const auto lastStep = [&]
     {
-        if (step && !step(m_tmp, err))
+        if (step && !step(m_unnamed ? DescriptorPath(m_fd) : m_tmp, err))
         {
             Discard();
             return false;
@@ -810,6 +1016,22 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
         }
         return true;
     };
+    if (m_unnamed)
+    {
+        const struct stat none
+        {
+        };
+        if (!settle(false, none) || !lastStep())
+            return false;
+        // Kept open, without a name, until its folder's files are moved.
+        const int fd = m_fd;
+        m_fd = -1;
+        m_tmp.clear();
+        m_unnamed = false;
+        if (!COwnFolders::Get().KeepUnnamed(m_target, fd))
+            return Fail(err, "cannot write " + m_target + ": its folder was removed while it was written", ENOENT);
+        return true;
+    }
     if (m_inPlace)
     {
         const struct stat none

@@ -90,6 +90,7 @@ private:
     bool m_exactMode = false;
     bool m_knownAbsent = false; // the target is in a held folder and was never saved there
     bool m_inPlace = false;     // written under the target's own name (a held folder's new file)
+    bool m_unnamed = false;     // made without a name where its held folder's files go (O_TMPFILE)
 };
 
 // Writes `bytes` to `utf8Path` through a CAtomicFile. On any failure the
@@ -148,6 +149,24 @@ bool IsAtomicTemporaryName(std::string_view target, std::string_view name);
 // above it, let it go).
 void HoldOwnFolder(const std::string& utf8Folder);
 void ReleaseOwnFolder(const std::string& utf8Folder);
+// The held folder's files are moved into `utf8Destination` (a folder on
+// the same file system) when taken: its new files are made there at once,
+// without a name, and kept open until MoveHeldUnnamedFile links each in
+// (ReleaseOwnFolder lets those not moved go: they leave nothing behind, as
+// they do when the process is killed). At most a few hundred are kept open at
+// once; further ones are written in the held folder as before. False when
+// `utf8Folder` is not held.
+bool SetOwnFolderDestination(const std::string& utf8Folder, const std::string& utf8Destination);
+// Moves the held folder's file `fromUtf8`, when it is one kept without a
+// name, to `toUtf8` in its destination: linked in under that name, or, where
+// a file is there and `replaceExisting`, linked under a temporary name
+// beside it and renamed over it (within the folder). False (nothing done,
+// `moved` untouched) when `fromUtf8` is no such file; else `moved` says
+// whether the file took its place (when not, it is still the held folder's,
+// as a failed rename leaves its file).
+bool MoveHeldUnnamedFile(const std::string& fromUtf8, const std::string& toUtf8, bool replaceExisting, bool& moved);
+// Drops the held folder's file `utf8Path` kept without a name; true when there was one.
+bool DropHeldUnnamedFile(const std::string& utf8Path);
 // Whether `utf8Path` names an entry of a held folder that this process has not saved there.
 bool IsKnownAbsent(const std::string& utf8Path);
 // Notes that `utf8Path` was made by a way other than a save (a rename into the folder).

@@ -23,10 +23,17 @@ namespace heldfiles
 namespace
 {
 
+// A file's earlier bytes take its next ones in place only while their room is
+// at most twice the new bytes and this: a file written much smaller keeps
+// no room it does not use.
+constexpr std::size_t kReusedRoomSlack = 4096;
+
 struct HeldFile
 {
     std::string path; // as the writer spelled it
-    std::shared_ptr<const std::string> bytes;
+    // Shared with the readers that hold them and the names a copy in memory
+    // gave them; taken as the file's next bytes in place when none does.
+    std::shared_ptr<std::string> bytes;
     bool pending = false;      // written since the last flush
     std::uint64_t written = 0; // when, in the holding's order of writes
 };
@@ -293,7 +300,40 @@ bool LocalWrite(const std::string& utf8Path, std::string bytes)
     HeldFile& f = h.files[key];
     if (f.path.empty())
         f.path = utf8Path;
-    f.bytes = std::make_shared<const std::string>(std::move(bytes));
+    f.bytes = std::make_shared<std::string>(std::move(bytes));
+    f.pending = true;
+    f.written = ++h.writes;
+    KeepWithinTotalLimit(h, key);
+    return true;
+}
+
+// The same for bytes the caller keeps. The file's earlier bytes take the new
+// ones in place when nothing else holds them (no reader, no other name) and
+// their room fits: a work file written again at every case (the table
+// cache, the solution) was copied into fresh memory each time, its pages
+// faulted in anew while the last copy's stood freed.
+bool LocalWriteCopy(const std::string& utf8Path, std::string_view bytes)
+{
+    Holding& h = TheHolding();
+    const std::lock_guard<std::mutex> lock(h.mutex);
+    const std::string key = KeyOf(h, utf8Path);
+    if (key.empty())
+        return false;
+    if (bytes.size() > kHeldFileLimit)
+    {
+        h.files.erase(key);
+        return false;
+    }
+    HeldFile& f = h.files[key];
+    if (f.path.empty())
+        f.path = utf8Path;
+    // Every other holder took its share under the mutex: a count of one now
+    // cannot rise before the bytes are replaced.
+    if (f.bytes && f.bytes.use_count() == 1 && f.bytes->capacity() >= bytes.size() &&
+        f.bytes->capacity() <= 2 * bytes.size() + kReusedRoomSlack)
+        f.bytes->assign(bytes.data(), bytes.size());
+    else
+        f.bytes = std::make_shared<std::string>(bytes);
     f.pending = true;
     f.written = ++h.writes;
     KeepWithinTotalLimit(h, key);
@@ -327,7 +367,7 @@ bool Transfer(const std::string& fromUtf8, const std::string& toUtf8, bool move)
         return false;
     if (from == to)
         return true;
-    std::shared_ptr<const std::string> bytes = it->second.bytes;
+    std::shared_ptr<std::string> bytes = it->second.bytes;
     if (move)
         h.files.erase(it);
     HeldFile& f = h.files[to];
@@ -353,7 +393,7 @@ int BridgeIsHeld(const char* path, std::size_t length)
 }
 int BridgeWrite(const char* path, std::size_t length, const char* bytes, std::size_t size)
 {
-    return LocalWrite(std::string(path, length), std::string(bytes, size)) ? 1 : 0;
+    return LocalWriteCopy(std::string(path, length), std::string_view(bytes, size)) ? 1 : 0;
 }
 int BridgeRead(const char* path, std::size_t length, void* sink,
                void (*put)(void* sink, const char* bytes, std::size_t size))
@@ -418,7 +458,7 @@ bool WriteCopy(const std::string& utf8Path, std::string_view bytes)
 {
     if (const QuorHeldWorkFilesBridge* b = g_forward.load())
         return b->write(utf8Path.data(), utf8Path.size(), bytes.data(), bytes.size()) != 0;
-    return LocalWrite(utf8Path, std::string(bytes));
+    return LocalWriteCopy(utf8Path, bytes);
 }
 
 std::shared_ptr<const std::string> Read(const std::string& utf8Path)

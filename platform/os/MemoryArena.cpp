@@ -49,6 +49,8 @@ constexpr std::uint32_t kClassSizes[] = {
     40960, 49152, 57344, 65536, 81920, 98304, 114688, 131072, 163840, 196608, 229376, 262144,
 };
 constexpr std::size_t kClasses = sizeof kClassSizes / sizeof kClassSizes[0];
+constexpr std::uint32_t kLargeUse = kClasses;
+constexpr std::uint32_t kNoUse = kClasses + 1;
 constexpr std::size_t kMaxUnits = kBlockSize / kPage;
 
 // The unit of a class: the first of one to four pages whose slack is at most
@@ -88,6 +90,9 @@ struct BlockInfo
     // uses since it was mapped have touched. Kept while the block waits in
     // the pool.
     std::uint32_t dirty;
+    // What the block served last (kLargeUse for a large allocation, kNoUse
+    // before its first use): a pooled block goes to the same use again first.
+    std::uint32_t lastUse;
     // Its arena's window is closed: the owner's counts are final.
     std::atomic<bool> closed;
     std::int32_t ownerLive;
@@ -161,6 +166,36 @@ bool g_largeProcess = false;
 std::size_t g_pooledWhenAsked = 0;
 unsigned g_asksSinceAnswer = 0;
 
+// Asks the system for the peak now. Under Lock().
+bool AskLargeProcess()
+{
+    struct rusage usage
+    {
+    };
+    if (::getrusage(RUSAGE_SELF, &usage) != 0 ||
+        static_cast<std::size_t>(usage.ru_maxrss) * 1024 >= MemoryArenas::kSmallProcessPeak)
+        g_largeProcess = true;
+    return g_largeProcess;
+}
+
+// The same for a release of free pages, which comes many times a case: the
+// system is asked at every kPeakAskEvery-th release, or once the arenas have
+// mapped kPoolBytes more since the last answer. Under Lock().
+unsigned g_releasesSinceAnswer = 0;
+std::size_t g_mappedWhenAsked = 0;
+
+bool LargeProcessForRelease()
+{
+    if (g_largeProcess)
+        return true;
+    const std::size_t mapped = g_mapped.load(std::memory_order_relaxed);
+    if (++g_releasesSinceAnswer < kPeakAskEvery && mapped < g_mappedWhenAsked + kPoolBytes)
+        return false;
+    g_releasesSinceAnswer = 0;
+    g_mappedWhenAsked = mapped;
+    return AskLargeProcess();
+}
+
 bool LargeProcess(std::size_t pooled)
 {
     if (g_largeProcess)
@@ -169,13 +204,7 @@ bool LargeProcess(std::size_t pooled)
         return false;
     g_asksSinceAnswer = 0;
     g_pooledWhenAsked = pooled;
-    struct rusage usage
-    {
-    };
-    if (::getrusage(RUSAGE_SELF, &usage) != 0 ||
-        static_cast<std::size_t>(usage.ru_maxrss) * 1024 >= MemoryArenas::kSmallProcessPeak)
-        g_largeProcess = true;
-    return g_largeProcess;
+    return AskLargeProcess();
 }
 std::uint64_t g_used[kBlocks / 64];
 std::size_t g_searchFrom = 0;
@@ -280,10 +309,19 @@ std::int64_t FindFreeBlocks(std::size_t count)
     return -1;
 }
 
-// Takes a block out of the pool; -1 when it is empty. Under Lock().
-std::int64_t TakePooled()
+// Takes a block out of the pool for `use` (a size class, or kLargeUse); -1
+// when the pool is empty. A block that served the same use last comes first:
+// a run's windows repeat their pattern case after case, and a block taken by
+// another use touched pages the earlier one had not (faults) or left pages
+// it had touched idle (handed back when an allocation outlives the window,
+// touched again by the next use). Then the block emptied last, then one
+// mapped ahead. Under Lock().
+std::int64_t TakePooled(std::uint32_t use)
 {
-    std::int32_t& list = g_pooledUsed >= 0 ? g_pooledUsed : g_pooledFresh;
+    std::int32_t* link = &g_pooledUsed;
+    while (*link >= 0 && g_blocks[*link].lastUse != use)
+        link = &g_blocks[*link].next;
+    std::int32_t& list = *link >= 0 ? *link : g_pooledUsed >= 0 ? g_pooledUsed : g_pooledFresh;
     if (list < 0)
         return -1;
     const std::size_t index = static_cast<std::size_t>(list);
@@ -311,12 +349,13 @@ std::int64_t MapFresh(std::size_t count)
     return found;
 }
 
-// Maps `count` blocks for the arena, one from the pool when it has one;
+// Maps `count` blocks for the arena, one from the pool when it has one (for
+// `use`: the class of its chunks, or kLargeUse);
 // the first one's index, or -1.
-std::int64_t MapBlocks(Arena& arena, std::size_t count)
+std::int64_t MapBlocks(Arena& arena, std::size_t count, std::uint32_t use)
 {
     std::lock_guard<std::mutex> guard(Lock());
-    std::int64_t found = count == 1 ? TakePooled() : -1;
+    std::int64_t found = count == 1 ? TakePooled(use) : -1;
     if (found < 0 && count == 1)
     {
         // The pool is empty: the blocks ahead go into it.
@@ -328,6 +367,7 @@ std::int64_t MapBlocks(Arena& arena, std::size_t count)
                 b.held = false;
                 b.arena = nullptr;
                 b.dirty = 0;
+                b.lastUse = kNoUse;
                 b.next = g_pooledFresh;
                 g_pooledFresh = static_cast<std::int32_t>(i);
                 ++g_pooledBlocks;
@@ -340,6 +380,7 @@ std::int64_t MapBlocks(Arena& arena, std::size_t count)
     const std::size_t first = static_cast<std::size_t>(found);
     BlockInfo& b = g_blocks[first];
     b.arena = &arena;
+    b.lastUse = count == 1 ? use : kNoUse;
     b.span = 0;
     b.held = true;
     b.closed.store(false, std::memory_order_relaxed);
@@ -493,7 +534,7 @@ bool BlockEmpty(const BlockInfo& b)
 
 void* AllocateLarge(Arena& arena, std::size_t size)
 {
-    const std::int64_t first = MapBlocks(arena, (size + kBlockSize - 1) / kBlockSize);
+    const std::int64_t first = MapBlocks(arena, (size + kBlockSize - 1) / kBlockSize, kLargeUse);
     if (first < 0)
         return nullptr;
     BlockInfo& b = g_blocks[first];
@@ -508,7 +549,7 @@ void* AllocateLarge(Arena& arena, std::size_t size)
 
 BlockInfo* NewChunkBlock(Arena& arena, std::size_t sizeClass)
 {
-    const std::int64_t index = MapBlocks(arena, 1);
+    const std::int64_t index = MapBlocks(arena, 1, static_cast<std::uint32_t>(sizeClass));
     if (index < 0)
         return nullptr;
     BlockInfo& b = g_blocks[index];
@@ -822,6 +863,12 @@ void ReleaseFreePages()
 {
     std::lock_guard<std::mutex> guard(Lock());
     TrimPool();
+    // A small process keeps them, as it keeps its pool: their hand-backs (a
+    // call for each run of free pages, each flushing every thread's address
+    // translations) and the faults of the pages touched again once their
+    // block empties and serves the next windows cost more than the pages.
+    if (!LargeProcessForRelease())
+        return;
     for (Arena* arena = g_firstArena; arena; arena = arena->nextArena)
     {
         if (!arena->closed)

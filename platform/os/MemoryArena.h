@@ -65,6 +65,7 @@ std::size_t HeldBytes();
 // The arenas alive: open, or closed with allocations not yet freed.
 std::size_t LiveArenas();
 // Hands back the whole free pages of blocks that closed arenas still hold
-// for a few allocations that outlive them.
+// for a few allocations that outlive them; a small process (see above)
+// keeps them.
 void ReleaseFreePages();
 } // namespace MemoryArenas

@@ -105,6 +105,15 @@ std::string JoinFs(const std::string& dir, const std::string& name)
 // renamed changes; a listing read while that time was recent is not kept,
 // since a change within the same tick of the file system's clock would
 // leave the time as it was.
+// The program's listings, when this copy of the layer is the engine
+// library's (ForwardFolderListingsTo): its questions are answered there.
+std::atomic<const QuorFolderListingsBridge*> g_forwardListings{nullptr};
+
+void PutString(void* sink, const char* bytes, std::size_t size)
+{
+    static_cast<std::string*>(sink)->assign(bytes, size);
+}
+
 class FolderListings
 {
 public:
@@ -117,6 +126,8 @@ public:
     // The smallest entry of `dir` whose folded Windows-1252 form is `wanted`.
     bool Find(const std::string& dir, const std::string& wanted, std::string& found)
     {
+        if (const QuorFolderListingsBridge* b = g_forwardListings.load())
+            return b->find(dir.data(), dir.size(), wanted.data(), wanted.size(), &found, PutString) != 0;
         const char* path = dir.empty() ? "." : dir.c_str();
         struct stat st
         {
@@ -156,6 +167,8 @@ public:
     // Known without the look at the folder (HintFromFolderListing).
     int Hint(const std::string& dir, const std::string& wanted)
     {
+        if (const QuorFolderListingsBridge* b = g_forwardListings.load())
+            return b->hint(dir.data(), dir.size(), wanted.data(), wanted.size());
         if (!Watched(dir))
             return -1;
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -172,6 +185,18 @@ public:
     std::vector<int> KnownMany(const std::string& dir, const std::vector<std::string>& wanted)
     {
         std::vector<int> known(wanted.size(), -1);
+        if (const QuorFolderListingsBridge* b = g_forwardListings.load())
+        {
+            std::vector<const char*> names(wanted.size());
+            std::vector<std::size_t> lengths(wanted.size());
+            for (std::size_t i = 0; i < wanted.size(); ++i)
+            {
+                names[i] = wanted[i].data();
+                lengths[i] = wanted[i].size();
+            }
+            b->knownMany(dir.data(), dir.size(), names.data(), lengths.data(), wanted.size(), known.data());
+            return known;
+        }
         if (!Watched(dir))
             return known;
         const char* path = dir.empty() ? "." : dir.c_str();
@@ -202,6 +227,9 @@ public:
     // absent costs no failed look-up.
     int Known(const std::string& dir, const std::string& part, const std::string& wanted, std::string& found)
     {
+        if (const QuorFolderListingsBridge* b = g_forwardListings.load())
+            return b->known(dir.data(), dir.size(), part.data(), part.size(), wanted.data(), wanted.size(), &found,
+                            PutString);
         if (!Watched(dir))
             return -1;
         const char* path = dir.empty() ? "." : dir.c_str();
@@ -465,6 +493,40 @@ FolderListings& Listings()
     return listings;
 }
 
+// This copy's listings as another copy asks them.
+const QuorFolderListingsBridge kListingsBridge = {
+    [](const char* dir, std::size_t dirLength, const char* wanted, std::size_t wantedLength, void* sink,
+       void (*put)(void*, const char*, std::size_t)) -> int
+    {
+        std::string found;
+        if (!Listings().Find(std::string(dir, dirLength), std::string(wanted, wantedLength), found))
+            return 0;
+        put(sink, found.data(), found.size());
+        return 1;
+    },
+    [](const char* dir, std::size_t dirLength, const char* part, std::size_t partLength, const char* wanted,
+       std::size_t wantedLength, void* sink, void (*put)(void*, const char*, std::size_t)) -> int
+    {
+        std::string found;
+        const int known = Listings().Known(std::string(dir, dirLength), std::string(part, partLength),
+                                           std::string(wanted, wantedLength), found);
+        if (known == 1)
+            put(sink, found.data(), found.size());
+        return known;
+    },
+    [](const char* dir, std::size_t dirLength, const char* wanted, std::size_t wantedLength) -> int
+    { return Listings().Hint(std::string(dir, dirLength), std::string(wanted, wantedLength)); },
+    [](const char* dir, std::size_t dirLength, const char* const* wanted, const std::size_t* lengths, std::size_t count,
+       int* known)
+    {
+        std::vector<std::string> names(count);
+        for (std::size_t i = 0; i < count; ++i)
+            names[i].assign(wanted[i], lengths[i]);
+        const std::vector<int> answers = Listings().KnownMany(std::string(dir, dirLength), names);
+        std::copy(answers.begin(), answers.end(), known);
+    },
+};
+
 // The entry of `dir` that matches `part` (UTF-8) without regard to case;
 // `spelledAbsent`: a look at `part` as spelled has just failed.
 bool MatchInDir(const std::string& dir, const std::string& part, std::string& found, bool spelledAbsent = false)
@@ -552,6 +614,62 @@ CString PathFromUtf8(std::string_view utf8, bool* pLossy)
     return CString(Utf8PathToCp1252(utf8));
 }
 
+void KeepFolderListing(const CString& folder)
+{
+    std::string dir = PathToUtf8(folder);
+    while (dir.size() > 1 && dir.back() == '/')
+        dir.pop_back();
+    // No entry's folded name is empty: the folder is read and kept, nothing found.
+    std::string found;
+    (void)Listings().Find(dir, std::string(), found);
+}
+
+BOOL FindFileInFolderOnce(const CString& folder, const CString& name, CString& actual)
+{
+    const std::string dir = PathToUtf8(folder);
+    const std::string part = Cp1252PathToUtf8(name.str());
+    std::string wanted;
+    if (part.empty() || part == "." || part == ".." || part.find('/') != std::string::npos ||
+        !Utf8ToCp1252Strict(part, wanted))
+        return FindFileInFolder(folder, name, actual);
+    wanted = quor_os::FoldName(wanted);
+    // A listing kept of the folder already answers.
+    std::string found;
+    if (const int known = Listings().Known(dir, part, wanted, found); known >= 0)
+    {
+        if (known == 1)
+            actual = PathFromUtf8(found);
+        return known == 1 ? TRUE : FALSE;
+    }
+    if (Exists(JoinFs(dir, part)))
+    {
+        actual = PathFromUtf8(part);
+        return TRUE;
+    }
+    // The folder's entries read once, kept by nobody: the smallest spelling
+    // in byte order that matches, as a kept listing picks it.
+    DIR* entries = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (entries == nullptr)
+        return FALSE;
+    bool any = false;
+    std::string best;
+    while (const dirent* entry = ::readdir(entries))
+    {
+        const std::string_view entryName(entry->d_name);
+        std::string cp;
+        if (entryName == "." || entryName == ".." || !Utf8ToCp1252Strict(entry->d_name, cp) ||
+            quor_os::FoldName(cp) != wanted)
+            continue;
+        if (!any || entryName < best)
+            best = entryName;
+        any = true;
+    }
+    ::closedir(entries);
+    if (any)
+        actual = PathFromUtf8(best);
+    return any ? TRUE : FALSE;
+}
+
 BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actual)
 {
     std::vector<std::string> parts = SplitParts(Cp1252PathToUtf8(name.str()));
@@ -623,6 +741,16 @@ std::vector<int> KnownInFolderListing(const std::string& utf8Folder, const std::
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     return Listings().KnownMany(dir, wanted);
+}
+
+const QuorFolderListingsBridge* FolderListingsBridge()
+{
+    return &kListingsBridge;
+}
+
+void ForwardFolderListingsTo(const QuorFolderListingsBridge* bridge)
+{
+    g_forwardListings.store(bridge == &kListingsBridge ? nullptr : bridge);
 }
 
 std::size_t FolderReadsForLookUps()
@@ -738,6 +866,9 @@ BOOL RemovePath(const CString& path)
 {
     const std::string p = PathToUtf8(path);
     ReleaseOwnFolder(p);
+    // A held folder's file made without a name goes with its descriptor.
+    if (DropHeldUnnamedFile(p))
+        return TRUE;
     // A work file held in memory goes from there, and a copy an earlier step
     // left in the folder with it.
     const bool held = heldfiles::Remove(p);
@@ -790,6 +921,14 @@ BOOL RenamePath(const CString& from, const CString& to, BOOL replaceExisting)
     // A folder moved away is no longer the one held there; a name moved into one is there.
     ReleaseOwnFolder(a);
     NoteMadeInOwnFolder(b);
+    // A held folder's file made without a name where it goes is linked in.
+    bool moved = false;
+    if (MoveHeldUnnamedFile(a, b, replaceExisting != FALSE, moved))
+    {
+        if (moved)
+            heldfiles::Remove(b);
+        return moved ? TRUE : FALSE;
+    }
     if (!RenameOnDisk(a, b, replaceExisting))
         return FALSE;
     // The renamed file takes the place of a copy the run held in memory.

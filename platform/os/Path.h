@@ -41,6 +41,15 @@ CString PathFromUtf8(std::string_view utf8, bool* pLossy = nullptr);
 // differ only in case the first in byte order is taken. On success `actual`
 // receives the relative path as spelled on disk, parts joined by '/'.
 BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actual);
+// Reads and keeps the listing of `folder` (as FindFileInFolder keeps it)
+// ahead of the look-ups a caller is about to make there: the first look for
+// a name the folder lacks then costs no failed look at that name.
+void KeepFolderListing(const CString& folder);
+// The same for a bare name in a folder the run looks at once (a neighbour of
+// the model folder): a listing kept of the folder answers, else the name as
+// spelled is looked at and, failing it, the folder's entries are read once;
+// no listing of the folder is kept and no watch of it set.
+BOOL FindFileInFolderOnce(const CString& folder, const CString& name, CString& actual);
 // What the listing of `utf8Path`'s folder kept in step by the folder's change
 // notices (the listing FindFileInFolder reads and keeps) says of its last
 // part: 1 when the folder holds an entry of that name without regard to case,
@@ -68,6 +77,31 @@ std::size_t FolderReadsForLookUps();
 // How many times the queue of the kept listings' change notices has been
 // read (each look-up reads it until it is found drained); the same.
 std::size_t FolderNoticeReadsForLookUps();
+
+// The folders' kept listings as another copy of this layer asks them (the
+// engine library links its own copy): paths and names are bytes with their
+// length, a name found goes to put(sink, ...); the answers are those of the
+// listings' own questions (1, 0, -1 as KnownInFolderListing gives them).
+extern "C"
+{
+    struct QuorFolderListingsBridge
+    {
+        int (*find)(const char* dir, std::size_t dirLength, const char* wanted, std::size_t wantedLength, void* sink,
+                    void (*put)(void* sink, const char* bytes, std::size_t size));
+        int (*known)(const char* dir, std::size_t dirLength, const char* part, std::size_t partLength,
+                     const char* wanted, std::size_t wantedLength, void* sink,
+                     void (*put)(void* sink, const char* bytes, std::size_t size));
+        int (*hint)(const char* dir, std::size_t dirLength, const char* wanted, std::size_t wantedLength);
+        void (*knownMany)(const char* dir, std::size_t dirLength, const char* const* wanted, const std::size_t* lengths,
+                          std::size_t count, int* known);
+    };
+}
+// This copy's listings, for another copy to forward to.
+const QuorFolderListingsBridge* FolderListingsBridge();
+// Makes this copy ask another copy's listings (null, or this copy's own
+// bridge: its own again), so that the program and the engine library keep
+// one listing, one watch and one queue of notices of a folder between them.
+void ForwardFolderListingsTo(const QuorFolderListingsBridge* bridge);
 
 // Resolves every part of `path` case-insensitively as far as it exists.
 // `resolved` gets the file system spelling (as a program path with '/'), with

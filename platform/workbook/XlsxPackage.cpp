@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace
 {
@@ -58,7 +60,69 @@ zip_int64_t ReadPartSource(void* state, void* data, zip_uint64_t length, zip_sou
     }
 }
 
-// The fastest level's compressor, made when a part first needs it.
+// Compressors of the fastest level that packages finished with, for the next
+// ones of any thread: a run's report workbooks are written on several
+// threads, and each compressor made anew faulted in its tables' pages
+// (some 190 KB) on the thread that made it.
+class CKeptCompressors
+{
+public:
+    static libdeflate_compressor* Take()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(Mutex());
+            std::vector<libdeflate_compressor*>& kept = Kept();
+            if (!kept.empty())
+            {
+                libdeflate_compressor* compressor = kept.back();
+                kept.pop_back();
+                return compressor;
+            }
+        }
+        return libdeflate_alloc_compressor(1);
+    }
+
+    static void Give(libdeflate_compressor* compressor)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(Mutex());
+            std::vector<libdeflate_compressor*>& kept = Kept();
+            if (kept.size() < kMostKept)
+            {
+                kept.push_back(compressor);
+                return;
+            }
+        }
+        libdeflate_free_compressor(compressor);
+    }
+
+    // How many compressors wait now.
+    static size_t Count()
+    {
+        const std::lock_guard<std::mutex> lock(Mutex());
+        return Kept().size();
+    }
+
+private:
+    // As many as a run's report threads use at once.
+    static constexpr size_t kMostKept = 4;
+
+    static std::mutex& Mutex()
+    {
+        static std::mutex mutex;
+        return mutex;
+    }
+    // Never destroyed: nothing but memory, which the process's exit hands
+    // back; a package written during the exit still finds it.
+    static std::vector<libdeflate_compressor*>& Kept()
+    {
+        static auto* kept = new std::vector<libdeflate_compressor*>;
+        return *kept;
+    }
+};
+
+// The fastest level's compressor, taken when a part first needs it and
+// given back for the next package when this one is done.
 class CPartCompressor
 {
 public:
@@ -68,14 +132,14 @@ public:
     ~CPartCompressor()
     {
         if (m_compressor)
-            libdeflate_free_compressor(m_compressor);
+            CKeptCompressors::Give(m_compressor);
     }
 
     // The bytes' raw deflate stream into `stream` (its length in `length`);
     // false when the compressor or the room cannot be had.
     bool Deflate(std::string_view bytes, std::unique_ptr<char[]>& stream, size_t& length)
     {
-        if (!m_compressor && !(m_compressor = libdeflate_alloc_compressor(1)))
+        if (!m_compressor && !(m_compressor = CKeptCompressors::Take()))
             return false;
         const size_t bound = libdeflate_deflate_compress_bound(m_compressor, bytes.size());
         stream.reset(new (std::nothrow) char[bound]);
@@ -314,6 +378,11 @@ bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, s
         return false;
     }
     return true;
+}
+
+size_t KeptPackageCompressors()
+{
+    return CKeptCompressors::Count();
 }
 
 bool DeflatePackagePart(std::string_view bytes, CDeflatedPart& part)

@@ -40,6 +40,9 @@ struct CDeflatedPart
 
 // The bytes deflated into `part`; false when no compressor can be had.
 bool DeflatePackagePart(std::string_view bytes, CDeflatedPart& part);
+// The compressors that finished packages left for the next ones, of any
+// thread (at most four wait).
+size_t KeptPackageCompressors();
 
 // A part of a package: its bytes whole, deflated ahead, or a reader of them.
 struct CPackagePart

@@ -146,7 +146,7 @@ public:
     // reports of the case written side by side: read by position only).
     const CDbRowBlock* rows = nullptr;
     std::vector<int> fields;  // the field of each column (-1: none)
-    std::vector<bool> market; // the column shows a market
+    std::vector<char> market; // the column shows a market
     std::vector<long> picked; // the rows of this table; every row when `all`
     bool all = true;
     std::vector<std::vector<CDbValue>> built; // the rows of a table made here
@@ -171,6 +171,15 @@ public:
         const CDbValue& value =
             rows->GetValueAt(all ? static_cast<long>(m_row) : picked[m_row], fields[column], m_cells[column]);
         return column < market.size() && market[column] && IsDummyMarket(value) ? kNoValue : value;
+    }
+    // A cell of the current row read in place from the section's rows;
+    // false for a cell Cell makes (a table made here, a market, no field).
+    bool Peek(size_t column, CDbRowBlock::CCell& cell) const
+    {
+        if (isBuilt || fields[column] < 0 || (column < market.size() && market[column]))
+            return false;
+        cell = rows->CellAt(all ? static_cast<long>(m_row) : picked[m_row], fields[column]);
+        return true;
     }
 
 private:
@@ -232,6 +241,26 @@ CString CellText(const CDbValue& value, ReportColumnKind kind)
     return text;
 }
 
+// A field of a row as a whole number or a figure, as the value's AsInt and
+// AsDouble give it; a number is read in place.
+long long IntAt(const CDbRowBlock& rs, long row, int field)
+{
+    const CDbRowBlock::CCell cell = rs.CellAt(row, field);
+    if (cell.kind == CDbValue::kindInt || cell.kind == CDbValue::kindBool)
+        return cell.integer;
+    return cell.kind == CDbValue::kindNull ? 0 : rs.ValueAt(row, field).AsInt();
+}
+
+double DoubleAt(const CDbRowBlock& rs, long row, int field)
+{
+    const CDbRowBlock::CCell cell = rs.CellAt(row, field);
+    if (cell.kind == CDbValue::kindDouble || cell.kind == CDbValue::kindDate)
+        return cell.number;
+    if (cell.kind == CDbValue::kindInt || cell.kind == CDbValue::kindBool)
+        return static_cast<double>(cell.integer);
+    return cell.kind == CDbValue::kindNull ? 0.0 : rs.ValueAt(row, field).AsDouble();
+}
+
 // The columns SectionTables reads of a section's rows: the section's own,
 // and the plant, the period and the economic summary's type and figure that
 // split or pick them.
@@ -245,17 +274,11 @@ std::vector<CString> SectionColumns(const CReportSectionDef* def)
     return columns;
 }
 
-// The tables of one section of a case. A global model's rows go to one table
-// per plant, a periodic model's to one per period (both for a global periodic
-// model), in the order of the rows; in a report with the periods across, a
-// plant's periods stand side by side instead, one column of the section's
-// first figure each, its items in the order they first appear.
-std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, const CDbRowBlock& rs, const CCaseFacts& facts,
-                                        bool across)
+// The table of all a section's rows of a case, its columns found in the rows:
+// what each of the section's tables starts from, made once for the case's
+// reports.
+CSectionRows WholeSection(const CReportSectionDef* def, const CDbRowBlock& rs)
 {
-    std::vector<CSectionRows> tables;
-    if (def->onlyWithRows && rs.GetRecordCount() == 0)
-        return tables;
     CSectionRows whole;
     whole.def = def;
     whole.title = def->title;
@@ -267,6 +290,23 @@ std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, const CDbR
         whole.fields.push_back(rs.GetFieldIndex(c.field));
         whole.market.push_back(IsMarketColumn(c));
     }
+    return whole;
+}
+
+// The tables of one section of a case, from its whole table (WholeSection). A
+// global model's rows go to one table per plant, a periodic model's to one per
+// period (both for a global periodic model), in the order of the rows; in a
+// report with the periods across, a plant's periods stand side by side
+// instead, one column of the section's first figure each, its items in the
+// order they first appear.
+std::vector<CSectionRows> SectionTables(const CSectionRows& section, const CCaseFacts& facts, bool across)
+{
+    const CReportSectionDef* const def = section.def;
+    const CDbRowBlock& rs = *section.rows;
+    std::vector<CSectionRows> tables;
+    if (def->onlyWithRows && rs.GetRecordCount() == 0)
+        return tables;
+    CSectionRows whole = section;
     // Sections read from a results table as it stands (the matrix rows and
     // columns) are not split: their names carry the plant and the period.
     const bool split = CString(def->query).Left(2) != "Pr";
@@ -285,9 +325,9 @@ std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, const CDbR
     {
         if (ecoType < 0 || ecoValue < 0)
             return true;
-        const long long type = rs.ValueAt(position, ecoType).AsInt();
+        const long long type = IntAt(rs, position, ecoType);
         const bool plantLine = (type >= 1 && type <= 6) || type == 15 || type == 16;
-        return !plantLine || rs.ValueAt(position, ecoValue).AsDouble() != 0;
+        return !plantLine || DoubleAt(rs, position, ecoValue) != 0;
     };
     if (ecoType >= 0 && ecoValue >= 0)
     {
@@ -338,32 +378,43 @@ std::vector<CSectionRows> SectionTables(const CReportSectionDef* def, const CDbR
     {
         if (!shown(position))
             continue;
-        const long long plant = plantField < 0 ? 0 : rs.ValueAt(position, plantField).AsInt();
+        const long long plant = plantField < 0 ? 0 : IntAt(rs, position, plantField);
         auto [it, added] = plants.try_emplace(plant);
         if (added)
         {
             plantOrder.push_back(plant);
             it->second.label = plantField < 0 ? CString() : LabelOf(facts.plants, plant, "Node");
         }
-        const long long period = periodField < 0 ? 0 : rs.ValueAt(position, periodField).AsInt();
+        const long long period = periodField < 0 ? 0 : IntAt(rs, position, periodField);
         auto& slot = it->second.periods[period];
         if (slot.second.empty())
             slot.first = periodField < 0 ? CString() : LabelOf(facts.periods, period, "Period");
         slot.second.push_back(position);
     }
 
+    // "title: plant, period", without what is empty.
     const auto titled = [&](const CString& plant, const CString& period)
     {
-        CString suffix = plant;
-        if (!period.IsEmpty())
-            suffix += (suffix.IsEmpty() ? "" : ", ") + period;
-        return suffix.IsEmpty() ? CString(def->title) : CString(def->title) + ": " + suffix;
+        std::string text = def->title;
+        if (!plant.IsEmpty() || !period.IsEmpty())
+        {
+            text += ": ";
+            text += plant.str();
+            if (!plant.IsEmpty() && !period.IsEmpty())
+                text += ", ";
+            text += period.str();
+        }
+        return CString(std::move(text));
     };
     int figure = -1;
     for (size_t i = 0; i < def->columns.size() && figure < 0; ++i)
         if (def->acrossFigure ? std::strcmp(def->columns[i].field, def->acrossFigure) == 0
                               : def->columns[i].kind == ReportColumnKind::number)
             figure = static_cast<int>(i);
+    size_t count = 0;
+    for (const auto& entry : plants)
+        count += across && periodField >= 0 && figure >= 0 ? 1 : entry.second.periods.size();
+    tables.reserve(count);
     for (const long long plant : plantOrder)
     {
         const CPlantRows& p = plants[plant];
@@ -498,6 +549,8 @@ public:
         m_section.Seek(m_next++);
         for (size_t i = 0; i < columns; ++i)
         {
+            if (FetchInPlace(i, values[i]))
+                continue;
             const CDbValue& value = m_section.Cell(i);
             if (value.IsNull())
                 values[i] = std::monostate();
@@ -505,6 +558,9 @@ public:
                 values[i] = value.AsDouble();
             else if (m_section.kinds[i] == ReportColumnKind::integer)
                 values[i] = static_cast<int>(value.AsInt());
+            else if (value.GetKind() == CDbValue::kindText)
+                SetCellText(values[i], std::string_view(value.TextRef().GetString(),
+                                                        static_cast<size_t>(value.TextRef().GetLength())));
             else
                 values[i] = EscapeReportHtml(CellText(value, ReportColumnKind::text));
         }
@@ -512,6 +568,50 @@ public:
     }
 
 private:
+    // A null, a number of a figure's column or a text of a text column read
+    // in place into the cell, as the value object would give it; false for
+    // the others.
+    bool FetchInPlace(size_t column, CReportValue& value)
+    {
+        CDbRowBlock::CCell cell;
+        if (!m_section.Peek(column, cell))
+            return false;
+        const ReportColumnKind kind = m_section.kinds[column];
+        const bool whole = cell.kind == CDbValue::kindInt || cell.kind == CDbValue::kindBool;
+        if (cell.kind == CDbValue::kindNull)
+            value = std::monostate();
+        else if (kind == ReportColumnKind::number)
+        {
+            if (whole)
+                value = static_cast<double>(cell.integer);
+            else if (cell.kind == CDbValue::kindDouble || cell.kind == CDbValue::kindDate)
+                value = cell.number;
+            else
+                return false;
+        }
+        else if (kind == ReportColumnKind::integer)
+        {
+            if (!whole)
+                return false;
+            value = static_cast<int>(cell.integer);
+        }
+        else if (cell.kind == CDbValue::kindText)
+            SetCellText(value, cell.text);
+        else
+            return false;
+        return true;
+    }
+
+    // A text cell as the page shows it, made in the cell's own room.
+    static void SetCellText(CReportValue& value, std::string_view text)
+    {
+        CString* target = std::get_if<CString>(&value);
+        if (!target)
+            target = &value.emplace<CString>();
+        target->str().clear();
+        AppendReportCellHtml(text, target->str());
+    }
+
     CSectionRows& m_section;
     size_t m_next = 0;
 };
@@ -1173,6 +1273,12 @@ private:
     {
         CString number;
         number.Format("%06d", caseNumber);
+        // Each section's whole table once for the case, read by every report
+        // that shows the section (side by side too).
+        std::map<const CReportSectionDef*, CSectionRows> wholeSections;
+        for (const auto& [def, rs] : recordsets)
+            if (rs)
+                wholeSections.emplace(def, WholeSection(def, *rs));
         const auto writeReport = [&](const CChosenReport& c, std::vector<CString>& files, CString& why)
         {
             for (const CReportSectionDef* def : c.sections)
@@ -1187,7 +1293,7 @@ private:
             bool failed = false;
             std::vector<CSectionRows> sections;
             for (const CReportSectionDef* def : c.sections)
-                for (CSectionRows& table : SectionTables(def, *recordsets.at(def), facts, c.report->across))
+                for (CSectionRows& table : SectionTables(wholeSections.at(def), facts, c.report->across))
                     sections.push_back(std::move(table));
             const CString base =
                 SafeBaseName(c.report->nameSetting[0] ? facts.Setting(c.report->nameSetting) : CString(),

@@ -7,6 +7,7 @@
 #include "platform/afx/String.h"
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 struct CReportViewText
@@ -33,6 +34,8 @@ const std::vector<CReportViewText>& GetReportWriterViews();
 // (NewHtmlReportViewsWanted), the RN_ and VN_ set. The SQLite file and the
 // server store make the same set.
 std::vector<CReportViewText> GetReportViewsToCreate(bool newViews);
+// What names that set among the sets the program makes.
+std::string ReportViewsKey(bool newViews);
 
 // Every stored report query, whether or not the database holds it as a
 // view: the node, settings and solution-value queries, the RW_ set, then the

@@ -181,6 +181,11 @@ std::vector<CReportViewText> GetReportViewsToCreate(bool newViews)
     return views;
 }
 
+std::string ReportViewsKey(bool newViews)
+{
+    return newViews ? "report views, new HTML" : "report views";
+}
+
 std::vector<CReportViewText> GetStoredReportQueries()
 {
     return GetReportViewsToCreate(true);
@@ -240,17 +245,29 @@ BOOL CQuorDbExport::CreateReportViews()
         if (made != m_pWriteState->reportViewsMade.end() && basis.schemaVersion >= 0 &&
             made->second.schemaVersion == basis.schemaVersion && made->second.newReportViews == basis.newReportViews)
             return TRUE;
+        // A file made from an image holds the image's tables and views, the
+        // views made here over any of its tables, while its catalogue stands
+        // as the image made it: its tables are not listed.
+        const bool imageViews = db->HoldsImageViews(ReportViewsKey(basis.newReportViews));
         // A table of a new file's image that no writer took goes at the commit:
         // it is not one of the tables the views stand on.
-        auto rs = db->Connection().OpenRecordset("SELECT name FROM sqlite_master WHERE type = 'table'");
-        for (; !rs->IsEOF(); rs->MoveNext())
+        if (imageViews)
         {
-            const CString name = rs->GetValue(0).AsText();
-            if (!db->HoldsTemplateTable(name))
-                basis.tables.insert(name);
+            for (const CString& name : db->ImageTableNames())
+                if (!db->HoldsTemplateTable(name))
+                    basis.tables.insert(name);
         }
-        rs.reset();
-        if (made != m_pWriteState->reportViewsMade.end() && made->second == basis)
+        else
+        {
+            auto rs = db->Connection().OpenRecordset("SELECT name FROM sqlite_master WHERE type = 'table'");
+            for (; !rs->IsEOF(); rs->MoveNext())
+            {
+                const CString name = rs->GetValue(0).AsText();
+                if (!db->HoldsTemplateTable(name))
+                    basis.tables.insert(name);
+            }
+        }
+        if ((made != m_pWriteState->reportViewsMade.end() && made->second == basis) || imageViews)
         {
             // Kept at this version once the case commits.
             m_pWriteState->reportViewsPending[db->GetName()] = std::move(basis);
@@ -262,7 +279,7 @@ BOOL CQuorDbExport::CreateReportViews()
         // and a view over a table this model's settings leave out is not made.
         const std::set<CString>& tables = basis.tables;
         std::map<CString, CString> stored;
-        rs = db->Connection().OpenRecordset("SELECT name, sql FROM sqlite_master WHERE type = 'view'");
+        auto rs = db->Connection().OpenRecordset("SELECT name, sql FROM sqlite_master WHERE type = 'view'");
         for (; !rs->IsEOF(); rs->MoveNext())
             stored[rs->GetValue(0).AsText()] = rs->GetValue(1).AsText();
         rs.reset();

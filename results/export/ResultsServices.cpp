@@ -297,7 +297,10 @@ BOOL CResultsCaseExport::Prepare(const CRunOutputContext& context, CString& mess
                                    for (const CReportViewText& v : GetReportViewsToCreate(NewHtmlReportViewsWanted()))
                                        views.push_back({v.name, v.sql, v.sourceTable});
                                    return views;
-                               });
+                               },
+                               // The views are the program's own: its code and the HTML
+                               // report choice give them.
+                               [] { return ReportViewsKey(NewHtmlReportViewsWanted()); });
                        });
         e.BeginRun(context.runStart != 0 ? context.runStart : static_cast<double>(COleDateTime::GetCurrentTime()));
         // With SQL Server output the server's database numbers the run, so a

@@ -721,6 +721,89 @@ void CDbCase::CreateEcoSums(long nModelId)
     }
 }
 
+namespace
+{
+// The setting's value as PrSetting stores it, the column it goes in
+// (TextValue 0, IntegerValue 1, DoubleValue 2, DateValue 3) set; a null
+// (and -1) for a setting that stores none.
+CDbValue StoredSettingValue(const CSettingItem* item, int& column)
+{
+    column = -1;
+    switch (item ? item->GetValueType() : -1)
+    {
+    case SETTING_TYPE_STRING:
+    {
+        // A secret (a password, the output connection text) is stored masked.
+        CString text = MaskedSettingValue(item->GetName(), static_cast<const CSettingStr*>(item)->GetValue());
+        text.TrimRight(" ");
+        if (text.Right(3) == "###" && text.Right(6) != "######")
+            text += "###";
+        column = 0;
+        return CDbValue(text.Left(254));
+    }
+    case SETTING_TYPE_INT:
+        column = 1;
+        return CDbValue(static_cast<long>(static_cast<const CSettingInt*>(item)->GetValue()));
+    case SETTING_TYPE_DOUBLE:
+    {
+        const double v = static_cast<const CSettingDouble*>(item)->GetValue();
+        if (v == 1e30)
+            return CDbValue();
+        column = 2;
+        return CDbValue(v);
+    }
+    case SETTING_TYPE_DATETIME:
+    {
+        const COleDateTime& d = static_cast<const CSettingDateTime*>(item)->GetValue();
+        if (d.GetStatus() != COleDateTime::valid || static_cast<double>(d) == 0.0)
+            return CDbValue();
+        column = 3;
+        return CDbValue::FromDate(static_cast<double>(d));
+    }
+    default: return CDbValue();
+    }
+}
+
+struct SettingRowKeys
+{
+    long solution;
+    long caseId;
+    long model;
+};
+
+// The settings' rows, each setting's in the table's column order, handed
+// to the writer a few dozen at a time: no row is built value by value
+// through the setters. `at` holds the places of SolutionID, CaseID,
+// ModelID, SettingTypeID, TextValue, IntegerValue, DoubleValue and DateValue.
+BOOL StoreSettingRows(CResultsTableWriter& w, COpenResultsTable* t, const CModelSettingValues& settings,
+                      const std::array<int, 8>& at, SettingRowKeys keys)
+{
+    constexpr std::size_t kRowsAtOnce = 64;
+    const std::size_t width = t->m_columns.size();
+    std::vector<CDbValue> rows;
+    rows.reserve(width * kRowsAtOnce);
+    long type = 0;
+    for (POSITION pos = settings.m_list.GetHeadPosition(); pos;)
+    {
+        const CSettingItem* item = settings.m_list.GetNext(pos);
+        const std::size_t first = rows.size();
+        rows.resize(first + width);
+        CDbValue* row = rows.data() + first;
+        row[at[0]] = CDbValue(keys.solution);
+        row[at[1]] = CDbValue(keys.caseId);
+        row[at[2]] = CDbValue(keys.model);
+        row[at[3]] = CDbValue(++type);
+        int column = -1;
+        CDbValue value = StoredSettingValue(item, column);
+        if (column >= 0)
+            row[at[4 + static_cast<std::size_t>(column)]] = std::move(value);
+        if (rows.size() == width * kRowsAtOnce && !w.CStoreRows(t, rows))
+            return FALSE;
+    }
+    return w.CStoreRows(t, rows);
+}
+} // namespace
+
 BOOL CDbCase::WriteSettings(const CModelSettingValues& settings, long nSolutionId, long nModelId)
 {
     // One row for each setting, all of them into the one table opened here.
@@ -747,8 +830,9 @@ BOOL CDbCase::WriteSettings(const CModelSettingValues& settings, long nSolutionI
     bool placed = true;
     for (std::size_t c = 0; c < at.size(); ++c)
         placed = placed && (at[c] = w.ColumnIndex(t, kNames[c])) >= 0;
-    const auto setLong = [&](Column c, long v)
-    { return placed ? w.CSetIntegerValueAt(t, at[c], v) : SetLong(t, kNames[c], v); };
+    if (placed)
+        return StoreSettingRows(w, t, settings, at, {nSolutionId, m_nId, nModelId});
+    const auto setLong = [&](Column c, long v) { return SetLong(t, kNames[c], v); };
     int i = 0;
     for (POSITION pos = settings.m_list.GetHeadPosition(); pos; ++i)
     {
@@ -766,22 +850,20 @@ BOOL CDbCase::WriteSettings(const CModelSettingValues& settings, long nSolutionI
             text.TrimRight(" ");
             if (text.Right(3) == "###" && text.Right(6) != "######")
                 text += "###";
-            ok = placed ? w.CSetTextValueAt(t, at[kText], text.Left(254)) : SetText(t, kNames[kText], text, 254);
+            ok = SetText(t, kNames[kText], text, 254);
             break;
         }
         case SETTING_TYPE_INT: ok = setLong(kInteger, static_cast<const CSettingInt*>(item)->GetValue()); break;
         case SETTING_TYPE_DOUBLE:
         {
             const double v = static_cast<const CSettingDouble*>(item)->GetValue();
-            ok = v == 1e30 || (placed ? w.CSetDoubleValueAt(t, at[kDouble], v) : SetDouble(t, kNames[kDouble], v));
+            ok = v == 1e30 || SetDouble(t, kNames[kDouble], v);
             break;
         }
         case SETTING_TYPE_DATETIME:
         {
             const COleDateTime& d = static_cast<const CSettingDateTime*>(item)->GetValue();
-            ok = d.GetStatus() != COleDateTime::valid ||
-                 (placed ? w.CSetDateTimeValueAt(t, at[kDate], static_cast<double>(d))
-                         : SetDate(t, kNames[kDate], static_cast<double>(d)));
+            ok = d.GetStatus() != COleDateTime::valid || SetDate(t, kNames[kDate], static_cast<double>(d));
             break;
         }
         default: break;

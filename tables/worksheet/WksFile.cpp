@@ -11,7 +11,11 @@
 #include "tables/worksheet/WksRecords.h"
 #include "util/FileUtils.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <fstream>
@@ -124,12 +128,81 @@ PathStatus LookAt(const CString& path)
     return status;
 }
 
+std::atomic<std::size_t> g_formatLooks{0};
+
+// The formats of the files looked at lately, each with what the look at
+// the file told of it then: a file of the same path, device, inode, size,
+// modification and change times holds the same bytes (any write or
+// replacement changes the times), so a model's workbook read for each of its
+// tables is opened for its format once, not before every table.
+class CKnownFormats
+{
+public:
+    int Find(const std::string& path, const struct stat& st)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (const Known& k : m_known)
+            if (k.path == path && Same(k.st, st))
+                return k.format;
+        return WksFormatUnknown;
+    }
+
+    void Keep(const std::string& path, const struct stat& st, int format)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (Known& k : m_known)
+            if (k.path == path)
+            {
+                k.st = st;
+                k.format = format;
+                return;
+            }
+        if (m_known.size() >= kKept)
+            m_known.erase(m_known.begin());
+        m_known.push_back({path, st, format});
+    }
+
+private:
+    static constexpr std::size_t kKept = 16;
+    struct Known
+    {
+        std::string path;
+        struct stat st;
+        int format;
+    };
+
+    static bool Same(const struct stat& a, const struct stat& b)
+    {
+        return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+               a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec &&
+               a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    }
+
+    std::mutex m_mutex;
+    std::vector<Known> m_known;
+};
+
+CKnownFormats& KnownFormats()
+{
+    static CKnownFormats known;
+    return known;
+}
+
 // As WksDetectFormat, from the look the open made.
 int DetectFormat(const CString& path, const PathStatus& status)
 {
     if (!status.there)
         return WksDetectFormat(path); // a work file held in memory, or nothing
-    return S_ISREG(status.st.st_mode) ? DetectFormatOfFile(path) : WksFormatUnknown;
+    if (!S_ISREG(status.st.st_mode))
+        return WksFormatUnknown;
+    const std::string utf8 = PathToUtf8(path);
+    if (const int known = KnownFormats().Find(utf8, status.st); known != WksFormatUnknown)
+        return known;
+    g_formatLooks.fetch_add(1, std::memory_order_relaxed);
+    const int format = DetectFormatOfFile(path);
+    if (format != WksFormatUnknown)
+        KnownFormats().Keep(utf8, status.st, format);
+    return format;
 }
 
 // As FileExists and IsFileReadOnly together, from the look the open made.
@@ -142,6 +215,11 @@ bool ReadOnly(const CString& path, const PathStatus& status)
     return ::access(PathToUtf8(path).c_str(), W_OK) != 0;
 }
 } // namespace
+
+std::size_t WksFormatLooks()
+{
+    return g_formatLooks.load(std::memory_order_relaxed);
+}
 
 int WksDetectFormat(LPCTSTR path)
 {

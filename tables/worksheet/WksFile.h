@@ -12,6 +12,7 @@
 #include "tables/worksheet/WksFileStamp.h"
 #include "tables/worksheet/WksIOInnards.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -126,6 +127,9 @@ std::unique_ptr<WksFile> OpenWksFile(LPCTSTR path, LPCTSTR sheet, int mode = Wks
 
 // Format detection: by path, and the name of a format code.
 int WksDetectFormat(LPCTSTR path);
+// How many times an open has read a file's first bytes for its format (an
+// unchanged file opened again is known by its look); for tests and benchmarks.
+std::size_t WksFormatLooks();
 const char* WksFormatName(int format);
 
 // The destination path with its extension replaced: the dot that counts is

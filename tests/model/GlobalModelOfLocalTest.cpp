@@ -144,6 +144,18 @@ TEST_F(NeighboursTest, TheGlobalModelListingTheLocalOneIsFound)
     }
 }
 
+// A neighbour's model file spelled in other letters is found, and a
+// neighbour read for it that holds no model keeps no listing for the run.
+TEST_F(NeighboursTest, NeighboursAreLookedAtOnce)
+{
+    Model("NorthPlant", ModelFileText({"0"}));
+    Global("Global");
+    fs::rename(Folder("Global") / CQuorModelFile::kModelFileName, Folder("Global") / "QUORMODEL.QORX");
+    fs::create_directories(Folder("Notes"));
+    EXPECT_EQ(Found("NorthPlant"), "Global");
+    EXPECT_EQ(KnownInFolderListing((Folder("Notes") / "absent.dat").string()), -1);
+}
+
 // A neighbour whose model file says it is not global is not read past its
 // type: the problems of its tables and settings are not the run's to show.
 TEST_F(NeighboursTest, ANeighbourNotGlobalIsNotLoaded)

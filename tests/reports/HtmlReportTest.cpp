@@ -9,6 +9,7 @@
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
 #include "util/ModelFolderFiles.h"
+#include "util/NumberFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -327,6 +328,53 @@ TEST_F(HtmlReport, AByteOutsideAsciiIsConvertedWhereverItStands)
     EXPECT_EQ(html.find('\xE9'), std::string::npos);
 }
 
+// A data row's cells are written as any other text: a cell's byte beyond
+// ASCII and the user's separator beyond ASCII in the locale's charset, a
+// cell's line feed as carriage return and line feed; the rows around them as
+// they stand.
+TEST_F(HtmlReport, ADataRowsTextsAndSeparatorsAreWrittenAsAnyText)
+{
+    const char* saved = std::getenv("LC_ALL");
+    const std::string previous = saved ? saved : "";
+    setenv("LC_ALL", "C.UTF-8", 1);
+    SetNumberGroupingSeparators('.', ',');
+    const std::string html = WriteReport(
+        [](TestReport& r)
+        {
+            ListSource source({"Name", "Figure"}, {"l", "r"},
+                              {{REPORT_ROW_DATA, {CString("plain"), 12.5}, {}},
+                               {REPORT_ROW_DATA, {CString("Caf\xE9"), 1.5}, {}},
+                               {REPORT_ROW_DATA, {CString("a longer name, Caf\xE9 at its end"), 3.0}, {}},
+                               {REPORT_ROW_DATA, {CString("a first line\nand a second"), 2.0}, {}}});
+            r.WriteSourceTable(nullptr, source, nullptr, 1, 0, 0, false, true, true);
+        });
+    SetNumberGroupingSeparators(',', '\xA0');
+    const std::string grouped = WriteReport(
+        [](TestReport& r)
+        {
+            ListSource source({"Figure"}, {"r"}, {{REPORT_ROW_DATA, {1234567.5}, {}}});
+            r.WriteSourceTable(nullptr, source, nullptr, 1, 0, 0, false, true, true);
+        });
+    ResetNumberGroupingSeparators();
+    if (saved)
+        setenv("LC_ALL", previous.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    EXPECT_NE(html.find("<tr><td class=lg>plain</td><td>12.500</td></tr>\r\n"), std::string::npos) << html;
+    EXPECT_NE(html.find("<tr><td class=lg>Caf\xC3\xA9</td><td>1.500</td></tr>\r\n"), std::string::npos) << html;
+    EXPECT_NE(html.find("<tr><td class=lg>a longer name, Caf\xC3\xA9 at its end</td><td>3.000</td></tr>\r\n"),
+              std::string::npos)
+        << html;
+    EXPECT_NE(html.find("<tr><td class=lg>a first line\r\nand a second</td><td>2.000</td></tr>\r\n"), std::string::npos)
+        << html;
+    EXPECT_NE(grouped.find("<tr><td>1\xC2\xA0"
+                           "234\xC2\xA0"
+                           "567,500</td></tr>\r\n"),
+              std::string::npos)
+        << grouped;
+    EXPECT_EQ(html.find('\xE9'), std::string::npos);
+}
+
 TEST(ReportText, HtmlEscapes)
 {
     const struct
@@ -348,6 +396,36 @@ TEST(ReportText, HtmlEscapes)
     };
     for (const auto& c : cases)
         EXPECT_STREQ(EscapeReportHtml(c.text).GetString(), c.escaped) << c.escaped;
+}
+
+// A text cell loses its trailing blanks before it is escaped, as a trimmed
+// text escaped would, whatever stands before them.
+TEST(ReportText, CellsAreTrimmedThenEscaped)
+{
+    const struct
+    {
+        std::string text;
+        const char* shown;
+    } cases[] = {
+        {"", ""},
+        {"   ", ""},
+        {"Crude  ", "Crude"},
+        {"  lead kept\t\r\n\f\v ", "  lead kept"},
+        {"a&b <c>  ", "a&amp;b &lt;c&gt;"},
+        {"tab\there ", "tab here"},
+        {"Caf\xE9 ", "Caf&#233;"},
+        {std::string("cut \0 after  ", 13), "cut "},
+        {std::string("cut\0x", 5), "cut"},
+    };
+    for (const auto& c : cases)
+    {
+        std::string shown = "kept:";
+        AppendReportCellHtml(c.text, shown);
+        EXPECT_EQ(shown, std::string("kept:") + c.shown) << c.shown;
+        CString trimmed{std::string_view(c.text)};
+        trimmed.TrimRight();
+        EXPECT_EQ(shown.substr(5), EscapeReportHtml(trimmed).str()) << c.shown;
+    }
 }
 
 TEST_F(HtmlReport, RawHeadingBlockTakesItsOwnLineCount)

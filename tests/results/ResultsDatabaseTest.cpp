@@ -270,6 +270,79 @@ TEST_F(ResultsDbTest, NewFileStartsAsTheKeptTemplateAndABadTemplateIsMadeAgain)
     EXPECT_NE(Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE type = 'table'"), "0\n");
 }
 
+// A run finds the template its settings took before by the file kept beside
+// it, without making the template's statements (nor asking for its views),
+// and the new results file is copied from the kept one. A name that leads to
+// no template has it made again; views without a key are never named so.
+TEST_F(ResultsDbTest, AKeptTemplateIsFoundByTheSettingsItWasMadeForAndCopied)
+{
+    const testsupport::ScopedEnv cacheHome("XDG_CACHE_HOME", m_home.File("made"));
+    int asked = 0;
+    const auto views = [&asked]
+    {
+        ++asked;
+        return std::vector<CResultsFileView>{{"RW_Cases", "SELECT SolutionID, CaseID FROM PrCase", "PrCase"}};
+    };
+    SetResultsFileViews(views, [] { return std::string("the test's views"); });
+    struct Cleared
+    {
+        ~Cleared() { SetResultsFileViews({}); }
+    } cleared;
+    const auto kept = [&](const std::string& name)
+    {
+        std::map<std::string, fs::path> files;
+        const fs::path folder = m_home.path() / name / "quor";
+        if (fs::is_directory(folder))
+            for (const auto& entry : fs::directory_iterator(folder))
+                files[entry.path().filename().string().substr(0, 13)] = entry.path();
+        return files;
+    };
+    // The file made from the template (its tables are the template's until
+    // taken), then written and closed: its catalogue.
+    const auto writeFile = [&](const std::string& cache)
+    {
+        ::setenv("XDG_CACHE_HOME", m_home.File(cache).c_str(), 1);
+        fs::remove(DbFile());
+        CResultsDatabaseFile* db = m_export.Tables().OpenOrCreateDatabase(nullptr, FALSE);
+        EXPECT_TRUE(db && db->HoldsTemplateTable("PrCase")) << cache;
+        EXPECT_TRUE(CreateResultTables(m_export)) << m_export.GetLastError();
+        EXPECT_TRUE(m_export.CommitResults());
+        m_export.CloseDatabases();
+        return Sqlite(DbFile(), "SELECT type, name, tbl_name, sql FROM sqlite_master ORDER BY type, name");
+    };
+
+    const std::string made = writeFile("made");
+    EXPECT_EQ(asked, 1);
+    ASSERT_NE(made.find("RW_Cases"), std::string::npos);
+    const auto first = kept("made");
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_TRUE(first.count("results-plan-") && first.count("results-table"));
+
+    // The next run's view of the kept files: a cache holding the same two.
+    fs::create_directories(m_home.path() / "next" / "quor");
+    for (const auto& [what, file] : first)
+        fs::copy_file(file, m_home.path() / "next" / "quor" / file.filename());
+    asked = 0;
+    EXPECT_EQ(writeFile("next"), made);
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(Sqlite(DbFile(), "PRAGMA user_version; PRAGMA application_id; PRAGMA quick_check"), "0\n0\nok\n");
+
+    // The name kept, the template lost: made again and kept.
+    fs::create_directories(m_home.path() / "lost" / "quor");
+    fs::copy_file(first.at("results-plan-"), m_home.path() / "lost" / "quor" / first.at("results-plan-").filename());
+    EXPECT_EQ(writeFile("lost"), made);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(kept("lost").size(), 2u);
+
+    // Views the source cannot name: the template is kept, nothing names it.
+    SetResultsFileViews(views);
+    EXPECT_EQ(writeFile("unnamed"), made);
+    EXPECT_EQ(asked, 2);
+    const auto unnamed = kept("unnamed");
+    EXPECT_EQ(unnamed.size(), 1u);
+    EXPECT_EQ(unnamed.count("results-table"), 1u);
+}
+
 TEST_F(ResultsDbTest, ConditionalTablesOnlyUnderTheirSettings)
 {
     struct Case
@@ -436,6 +509,48 @@ TEST_F(ResultsDbTest, ANewFilesCasesMakeNoTableItsImageHolds)
     EXPECT_EQ(Sqlite(DbFile(), "PRAGMA schema_version"), Sqlite(image, "PRAGMA schema_version"));
 }
 
+// A new file made from an image whose report views are named holds those
+// views: the case neither reads them back nor makes them again while the
+// file's catalogue stands as the image made it. Once it changed, each view
+// is checked against the one the export makes.
+TEST_F(ResultsDbTest, ANewFileKeepsItsImagesReportViewsWhileItsCatalogueIsTheImages)
+{
+    const testsupport::ScopedEnv cacheHome("XDG_CACHE_HOME", m_home.File("cache"));
+    const bool newViews = NewHtmlReportViewsWanted();
+    const std::vector<CReportViewText> exported = GetReportViewsToCreate(newViews);
+    ASSERT_FALSE(exported.empty());
+    ASSERT_TRUE(exported[0].sourceTable.IsEmpty());
+    // The image's first view differs from the export's by a comment: a view
+    // made again shows.
+    SetResultsFileViews(
+        [&]
+        {
+            std::vector<CResultsFileView> views;
+            for (const CReportViewText& v : exported)
+                views.push_back({v.name, v.sql, v.sourceTable});
+            views[0].sql += " /* the image's */";
+            return views;
+        },
+        [newViews] { return ReportViewsKey(newViews); });
+    struct Cleared
+    {
+        ~Cleared() { SetResultsFileViews({}); }
+    } cleared;
+    const std::string first = "SELECT sql FROM sqlite_master WHERE name = '" + exported[0].name.str() + "'";
+    for (const bool changed : {false, true})
+    {
+        SCOPED_TRACE(changed ? "the catalogue changed" : "the image's catalogue");
+        fs::remove(DbFile());
+        CResultsDatabaseFile* db = m_export.Tables().OpenOrCreateDatabase(nullptr, FALSE);
+        ASSERT_NE(db, nullptr);
+        if (changed)
+            db->Connection().Execute("CREATE TABLE PrOther (v INTEGER)");
+        ASSERT_TRUE(ExportCase(1, true)) << m_export.GetLastError();
+        EndRun();
+        EXPECT_EQ(Sqlite(DbFile(), first).find("the image's") != std::string::npos, !changed);
+    }
+}
+
 TEST_F(ResultsDbTest, FailedCaseIsRolledBackAndEarlierCasesStay)
 {
     m_model.m_settings.m_DatabasePurgeOn.SetValue(0);
@@ -588,6 +703,79 @@ TEST(ResultsDatabaseFile, ALargeCasesPagesAreNotAllHeldUntilItsCommit)
     EXPECT_EQ(Sqlite(path, "SELECT count(*), sum(length(v)) FROM T"), "6000|24000000\n");
     ASSERT_TRUE(db.Close(error)) << error.str();
     EXPECT_EQ(Sqlite(path, "PRAGMA integrity_check"), "ok\n");
+}
+
+namespace
+{
+// The read calls this process made so far (the kernel's count).
+long long ReadCallsOfProcess()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    long long value = 0;
+    while (io >> key >> value)
+        if (key == "syscr:")
+            return value;
+    return -1;
+}
+} // namespace
+
+// In the write-ahead log's mode the writer keeps the pages of a case in its
+// cache (bounded as in the case) for the next case: the next case's rows go
+// into the same tables without reading a page of the file or the log again,
+// and what another program committed between the cases is seen.
+TEST(ResultsDatabaseFile, TheNextCaseWritesIntoPagesTheLastCaseLeftInTheCache)
+{
+    ASSERT_TRUE(testsupport::HasProgram("sqlite3", "sqlite3"));
+    if (ReadCallsOfProcess() < 0)
+        GTEST_SKIP() << "no count of the process's read calls here";
+    testsupport::TempFolder dir("results-kept-pages");
+    const std::string path = dir.File("Results.Mdb");
+    CString error;
+    CResultsFileImage image;
+    std::vector<CString> schema;
+    for (int t = 1; t <= 6; ++t)
+    {
+        const CString name("T" + CString(std::to_string(t).c_str()));
+        schema.push_back("CREATE TABLE " + name + " (CaseID INTEGER, Row INTEGER, Tag VARCHAR(20))");
+        schema.push_back("CREATE INDEX \"" + name + " key\" ON " + name + " (CaseID, Row)");
+    }
+    image.bytes = MakeSqliteImage(schema, error);
+    ASSERT_FALSE(image.bytes.empty()) << error.str();
+    CResultsDatabaseFile db;
+    ASSERT_TRUE(db.OpenFile(CString(path.c_str()), error, 0, true, &image)) << error.str();
+    const auto writeCase = [&](int nCase)
+    {
+        db.EnsureTransaction();
+        for (int t = 1; t <= 6; ++t)
+            db.Connection().Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 150) "
+                                    "INSERT INTO T" +
+                                        CString(std::to_string(t).c_str()) + " SELECT ?, i, 'tag ' || i FROM n",
+                                    {CDbValue(nCase)});
+    };
+    // The first case's commit puts the file in the log's mode.
+    writeCase(1);
+    ASSERT_TRUE(db.Commit(error)) << error.str();
+    writeCase(2);
+    ASSERT_TRUE(db.Commit(error)) << error.str();
+    ASSERT_EQ(Sqlite(path, "PRAGMA journal_mode"), "wal\n");
+    // The count's own reads, measured first.
+    const long long first = ReadCallsOfProcess();
+    const long long idle = ReadCallsOfProcess() - first;
+    const long long before = ReadCallsOfProcess();
+    writeCase(3);
+    const long long reads = ReadCallsOfProcess() - before - idle;
+    EXPECT_EQ(reads, 0);
+    ASSERT_TRUE(db.Commit(error)) << error.str();
+    // Another program's rows between two cases are there for the next.
+    Sqlite(path, "INSERT INTO T1 VALUES (9, 1, 'other')");
+    writeCase(4);
+    EXPECT_EQ(db.Connection().QueryValue("SELECT count(*) FROM T1").AsInt(), 601);
+    ASSERT_TRUE(db.Commit(error)) << error.str();
+    ASSERT_TRUE(db.Close(error)) << error.str();
+    EXPECT_EQ(Sqlite(path, "SELECT count(*), count(DISTINCT CaseID) FROM T1; SELECT count(*) FROM T6; "
+                           "PRAGMA integrity_check"),
+              "601|5\n600\nok\n");
 }
 
 // A file system whose files have no shared memory (the library's files offer
@@ -934,6 +1122,44 @@ TEST_F(ResultsDbTest, RowsHeldBackKeepTheirOrderAndFailTheCommitWhenRefused)
         EXPECT_EQ(Sqlite(DbFile(), "SELECT COUNT(*) FROM PrChecked"), "0\n");
         EXPECT_EQ(Sqlite(DbFile(), "SELECT COUNT(*) FROM PrDepot"), "70\n");
     }
+}
+
+// Whole rows handed at once are stored as the setters store them row by row
+// (texts trimmed and cut to their column, a blank text left null), in their
+// order among the table's other rows; rows that do not fit the table's
+// columns are refused, naming the table.
+TEST_F(ResultsDbTest, WholeRowsStoredAtOnceAreStoredAsTheSettersStoreThem)
+{
+    CResultsTableWriter& w = m_export.Tables();
+    COpenResultsTable* t = w.OpenTable("PrDepot", "FIXLP");
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(w.CDefineLongIntegerField(t, "DepotID") && w.CDefineTextField(t, "Tag", 5) &&
+                w.CDefineDoubleField(t, "Value") && w.CEndDefineFields(t));
+    const auto text = [](int i)
+    { return i % 3 == 0 ? CString("   ") : "D" + CString(std::to_string(i).c_str()) + "xyz  "; };
+    // Row 1 by the setters, rows 2-40 at once (two batches and a rest), row 41 by the setters.
+    const auto bySetters = [&](int i)
+    {
+        return w.CAddNewRecord(t) && w.CSetIntegerValue(t, "DepotID", i) && w.CSetTextValue(t, "Tag", text(i)) &&
+               w.CSetDoubleValue(t, "Value", i * 0.5) && w.CUpdateRecord(t);
+    };
+    ASSERT_TRUE(bySetters(1));
+    std::vector<CDbValue> rows;
+    for (int i = 2; i <= 40; ++i)
+        for (const CDbValue& v : {CDbValue(i), CDbValue(text(i)), i % 4 == 0 ? CDbValue() : CDbValue(i * 0.5)})
+            rows.push_back(v);
+    ASSERT_TRUE(w.CStoreRows(t, rows));
+    EXPECT_TRUE(rows.empty());
+    ASSERT_TRUE(bySetters(41));
+    std::vector<CDbValue> partial = {CDbValue(42), CDbValue("D42")};
+    EXPECT_FALSE(w.CStoreRows(t, partial));
+    EXPECT_NE(std::string(m_export.GetLastError()).find("PrDepot"), std::string::npos);
+    ASSERT_TRUE(m_export.CommitResults());
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT COUNT(*), SUM(rowid = DepotID), SUM(Tag IS NULL), SUM(Value IS NULL), "
+                               "SUM(Value) FROM PrDepot"),
+              "41|41|13|10|320.5\n");
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT group_concat(Tag, ',') FROM PrDepot WHERE DepotID IN (1, 2, 10, 41)"),
+              "D1xyz,D2xyz,D10xy,D41xy\n");
 }
 
 // The results file and the run log commit each on its own: a row one file

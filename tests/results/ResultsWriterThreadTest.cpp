@@ -117,14 +117,20 @@ TEST(ResultsWriterThread, ReadersOfOtherThreadsReadOnlyBetweenTheTasksWhileTheFi
         order.push_back(what);
     };
     std::thread::id writerThread;
+    std::atomic<bool> started{false};
     writer.Post(
         [&]
         {
             writerThread = std::this_thread::get_id();
+            started = true;
             while (!release)
                 std::this_thread::sleep_for(1ms);
             note("task");
         });
+    // The reader comes while the task runs, not before the writer's thread
+    // has taken it up.
+    while (!started)
+        std::this_thread::sleep_for(1ms);
     std::thread::id readOn;
     bool read = false;
     std::thread reader(

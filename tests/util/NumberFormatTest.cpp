@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -119,6 +121,36 @@ TEST(FormatNumberGrouped, FiguresNearAHalfRoundAsFixedPointPrinting)
         if (next() % 4 == 0)
             value = static_cast<double>(next()) / 9007199254740992.0 * std::pow(10.0, static_cast<int>(next() % 10));
         check(next() % 2 ? -value : value, decimals);
+    }
+}
+
+// Written to a caller's room, the text is the one FormatNumberGrouped gives,
+// the exponent notation of a long figure included, and the thread's print
+// buffer keeps what it held.
+TEST(FormatNumberGrouped, TextWrittenToARoomIsTheSame)
+{
+    SeparatorGuard guard('.', ',');
+    const char* buffer = FormatNumberGrouped(2.5, 1);
+    uint64_t state = 7;
+    std::vector<std::pair<double, unsigned>> cases = {{0.0, 4},    {-0.0, 2},  {-0.3, 0},    {-0.00001, 4},
+                                                      {1e30, 0},   {1e40, 2},  {1e200, 2},   {-1e120, 0},
+                                                      {123.5, 20}, {2.675, 2}, {-1234.5, 1}, {1e-9, 10}};
+    for (int i = 0; i < 5000; ++i)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double mantissa = static_cast<double>(state >> 11) / 9007199254740992.0 - 0.5;
+        cases.emplace_back(std::ldexp(mantissa, static_cast<int>((state >> 3) % 120) - 40),
+                           static_cast<unsigned>(state % 12));
+    }
+    for (const auto& [value, decimals] : cases)
+    {
+        char room[kNumberGroupedMaxLength];
+        const size_t length = FormatNumberGroupedTo(room, value, decimals);
+        ASSERT_LE(length, kNumberGroupedMaxLength);
+        const std::string written(room, length);
+        EXPECT_STREQ(buffer, "2.5") << "the print buffer was written";
+        EXPECT_EQ(written, std::string(FormatNumberGrouped(value, decimals))) << value << " / " << decimals;
+        FormatNumberGrouped(2.5, 1);
     }
 }
 

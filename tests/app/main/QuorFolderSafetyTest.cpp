@@ -268,7 +268,9 @@ Outcome RunWatched(const std::string& command, const fs::path& model, const fs::
 // with a file of its own and writes nothing through one. The results
 // databases are left out: they refuse a link and end the run, which the
 // results' own tests show. So are the temporary files of whole-file writes,
-// whose names nobody can know before.
+// whose names nobody can know before, and the files made without a name
+// (the system shows them as "#" and their inode number) until they are
+// linked in under their own.
 // Settings (name, value) added to the model file of the copies.
 using Settings = std::vector<std::pair<std::string, std::string>>;
 
@@ -320,7 +322,7 @@ void ExpectNoWriteThroughLinks(const fs::path& home, const std::string& example,
     for (const std::string& name : seen)
     {
         const bool database = name.find(".Mdb") != std::string::npos;
-        if (database || name == "QuorRun.lock" || name.find(".tmp-") != std::string::npos)
+        if (database || name == "QuorRun.lock" || name.find(".tmp-") != std::string::npos || name[0] == '#')
             continue;
         outputs.insert(name);
         passFile = passFile || (!fs::exists(first / name) && !fs::is_symlink(first / name));

@@ -3,6 +3,8 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -236,6 +238,61 @@ TEST(DbConnection, PreparedQueryRunsAgainWithOtherValues)
     EXPECT_EQ(0, ThrownCode([&] { other.Execute("INSERT INTO Units (Name, Count) VALUES ('b2', 2)"); }));
     other.Close();
     EXPECT_EQ(CString("b1 b2 "), names(2));
+}
+
+// A prepared insert run again binds only the markers whose value changed: a
+// null or number like the one the marker holds is kept. Each run stores its
+// own values whatever the marker held before (a number of the other kind
+// with the same bits, -0.0 after 0.0, a null or a text after a number).
+TEST(DbConnection, PreparedInsertRunAgainStoresEachRunsValues)
+{
+    testsupport::TempFolder dir;
+    CDbConnection db;
+    db.OpenFile(CString(dir.File("t.db").c_str()), false, true);
+    db.Execute("CREATE TABLE T (Run INTEGER, V)");
+    const double one = 1.0;
+    long long oneBits = 0;
+    std::memcpy(&oneBits, &one, sizeof one);
+    const std::vector<CDbValue> values = {CDbValue(7),       CDbValue(7),    CDbValue(),        CDbValue(),
+                                          CDbValue(7),       CDbValue(true), CDbValue(oneBits), CDbValue(1.0),
+                                          CDbValue(0.0),     CDbValue(-0.0), CDbValue("seven"), CDbValue(7),
+                                          CDbValue("seven"), CDbValue(),     CDbValue(2.5),     CDbValue(2.5)};
+    {
+        // Two rows a run, the value in both: each marker sees the sequence.
+        auto insert = db.Prepare("INSERT INTO T (Run, V) VALUES (?, ?), (?, ?)");
+        for (std::size_t run = 0; run < values.size(); ++run)
+            insert->Execute({CDbValue(static_cast<long long>(run)), values[run], CDbValue(static_cast<long long>(run)),
+                             values[run]});
+    }
+    auto rs = db.OpenRecordset("SELECT Run, V, typeof(V) FROM T ORDER BY rowid");
+    for (std::size_t run = 0; run < values.size(); ++run)
+        for (int copy = 0; copy < 2; ++copy)
+        {
+            SCOPED_TRACE(testing::Message() << "run " << run);
+            ASSERT_FALSE(rs->IsEOF());
+            EXPECT_EQ(static_cast<long long>(run), rs->GetValue(0).AsInt());
+            const CDbValue& want = values[run];
+            const CDbValue got = rs->GetValue(1);
+            switch (want.GetKind())
+            {
+            case CDbValue::kindNull: EXPECT_TRUE(got.IsNull()); break;
+            case CDbValue::kindDouble:
+            {
+                EXPECT_EQ(CString("real"), rs->GetValue(2).AsText());
+                const double d = got.AsDouble();
+                EXPECT_EQ(want.AsDouble(), d);
+                EXPECT_EQ(std::signbit(want.AsDouble()), std::signbit(d));
+                break;
+            }
+            case CDbValue::kindText: EXPECT_EQ(want.AsText(), got.AsText()); break;
+            default:
+                EXPECT_EQ(CString("integer"), rs->GetValue(2).AsText());
+                EXPECT_EQ(want.AsInt(), got.AsInt());
+                break;
+            }
+            rs->MoveNext();
+        }
+    EXPECT_TRUE(rs->IsEOF());
 }
 
 // A connection keeps the statements it prepared for the next preparation of

@@ -92,6 +92,22 @@ TEST(DbRowBlock, HoldsWhatTheSnapshotHolds)
                     const CDbValue& held = snapshot->GetValueAt(r, f);
                     EXPECT_EQ(held.GetKind(), packed.GetKind()) << r << "," << f;
                     EXPECT_TRUE(held == packed) << r << "," << f << ": " << held.AsText() << " / " << packed.AsText();
+                    // The cell read in place holds the same.
+                    const CDbRowBlock::CCell cell = block.CellAt(r, f);
+                    EXPECT_EQ(held.GetKind(), cell.kind) << r << "," << f;
+                    switch (cell.kind)
+                    {
+                    case CDbValue::kindBool:
+                    case CDbValue::kindInt: EXPECT_EQ(held.AsInt(), cell.integer) << r << "," << f; break;
+                    case CDbValue::kindDouble:
+                    case CDbValue::kindDate: EXPECT_EQ(held.AsDouble(), cell.number) << r << "," << f; break;
+                    case CDbValue::kindText:
+                        EXPECT_EQ(std::string(held.TextRef().GetString(), held.TextRef().GetLength()),
+                                  std::string(cell.text))
+                            << r << "," << f;
+                        break;
+                    default: EXPECT_TRUE(cell.text.empty()); break;
+                    }
                 }
             }
         }

@@ -525,6 +525,135 @@ LpProblem Transport(int n, bool integer)
     return p;
 }
 
+// Ten integer columns (the first of TYPE, within 0 and FIRSTUPPER, the others
+// within 0 and 10) over six rows of random weights: a fractional relaxation,
+// and a root that the heuristics do not close.
+LpProblem RandomMip(char type, double firstUpper)
+{
+    LpProblem p;
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int> w(3, 40);
+    for (int i = 0; i < 6; ++i)
+        AddRow(p, -kInfinity, 60 + 7 * i);
+    for (int j = 0; j < 10; ++j)
+    {
+        std::vector<std::pair<int, double>> e;
+        for (int i = 0; i < 6; ++i)
+            e.push_back({i, static_cast<double>(w(rng))});
+        AddCol(p, w(rng), 0, j == 0 ? firstUpper : 10, e, j == 0 ? type : static_cast<char>(kInteger));
+    }
+    p.sense = ObjSense::Maximize;
+    return p;
+}
+
+// The search of a problem whose relaxation was just solved starts its root
+// from the relaxation's optimal basis (less the free rows, which leave the
+// search); it finds the optimum a search from the slack basis finds, and a
+// problem changed after its relaxation is searched as changed.
+TEST(LpSolver, TheIntegerSearchFromTheRelaxationJustSolvedFindsTheSameOptimum)
+{
+    // With a free row: the sum of the columns, limited by nothing.
+    LpProblem p;
+    {
+        const LpProblem base = RandomMip(kInteger, 10);
+        p = base;
+        p.rowIndex.clear();
+        p.value.clear();
+        AddRow(p, -kInfinity, kInfinity);
+        for (int j = 0; j < p.numCols; ++j)
+        {
+            for (int k = base.colStart[j]; k < base.colStart[j + 1]; ++k)
+            {
+                p.rowIndex.push_back(base.rowIndex[k]);
+                p.value.push_back(base.value[k]);
+            }
+            p.rowIndex.push_back(6);
+            p.value.push_back(1);
+            p.colStart[j + 1] = static_cast<int>(p.rowIndex.size());
+        }
+    }
+    LpSolver unchanged;
+    ASSERT_TRUE(unchanged.Load(p)) << unchanged.LastError();
+    ASSERT_EQ(unchanged.SolveMip(), LpStatus::Optimal);
+    int used = 0; // a column the optimum takes, fixed at 0 in the second case
+    while (used < p.numCols && unchanged.ColValues()[used] < 0.5)
+        ++used;
+    ASSERT_LT(used, p.numCols);
+    for (const bool fix : {false, true})
+    {
+        SCOPED_TRACE(fix ? "a column fixed at 0 after the relaxation" : "the problem as relaxed");
+        LpProblem changed = p;
+        if (fix)
+            changed.colUpper[used] = 0;
+        LpSolver fresh;
+        ASSERT_TRUE(fresh.Load(changed));
+        ASSERT_EQ(fresh.SolveMip(), LpStatus::Optimal);
+        for (const LpMethod method : {LpMethod::Primal, LpMethod::Dual})
+        {
+            LpSolver relaxed;
+            ASSERT_TRUE(relaxed.Load(p));
+            ASSERT_EQ(relaxed.SolveLp(method), LpStatus::Optimal);
+            EXPECT_GT(relaxed.ObjValue(), unchanged.ObjValue() + 0.5) << "the relaxation is fractional";
+            if (fix)
+            {
+                ASSERT_TRUE(relaxed.SetColBounds(used, 0, 0));
+            }
+            ASSERT_EQ(relaxed.SolveMip(), LpStatus::Optimal);
+            EXPECT_NEAR(relaxed.ObjValue(), fresh.ObjValue(), 1e-9);
+            const std::vector<double>& x = relaxed.ColValues();
+            double sum = 0;
+            for (double v : x)
+            {
+                EXPECT_EQ(v, std::round(v));
+                sum += v;
+            }
+            if (fix)
+            {
+                EXPECT_EQ(x[used], 0.0);
+            }
+            ASSERT_EQ(relaxed.RowActivities().size(), 7u);
+            for (int i = 0; i < 6; ++i)
+                EXPECT_LE(relaxed.RowActivities()[i], p.rowUpper[i] + 1e-7) << "row " << i;
+            EXPECT_NEAR(relaxed.RowActivities()[6], sum, 1e-9);
+        }
+    }
+}
+
+// Knapsack covers, cliques and flow covers are made of binary columns: the
+// search of a problem without one does not run their generators (the
+// library's log names each generator it ran at the root), a problem with one
+// runs them all.
+TEST(LpSolver, TheIntegerSearchRunsTheBinaryCutGeneratorsOnlyWithABinaryColumn)
+{
+    struct Case
+    {
+        const char* name;
+        char type; // of the first column
+        double upper;
+        bool binaryCuts;
+    };
+    for (const Case& c :
+         {Case{"general integers", kInteger, 10, false}, Case{"an integer column within 0 and 1", kInteger, 1, true},
+          Case{"a binary column", kBinary, 1, true}})
+    {
+        SCOPED_TRACE(c.name);
+        LpSolver solver;
+        ASSERT_TRUE(solver.Load(RandomMip(c.type, c.upper)));
+        LpOptions o = solver.Options();
+        o.logLevel = 1;
+        o.flowCovers = true;
+        solver.SetOptions(o);
+        testing::internal::CaptureStdout();
+        const LpStatus status = solver.SolveMip();
+        std::fflush(stdout);
+        const std::string log = testing::internal::GetCapturedStdout();
+        ASSERT_EQ(status, LpStatus::Optimal);
+        EXPECT_NE(log.find("(Gomory)"), std::string::npos) << log;
+        for (const char* generator : {"(Knapsack)", "(Clique)", "(FlowCover)"})
+            EXPECT_EQ(log.find(generator) != std::string::npos, c.binaryCuts) << generator << "\n" << log;
+    }
+}
+
 // An optimality certificate of a minimizing LP's solution: the rows and
 // bounds hold, the reduced costs are the costs less the duals' combination of
 // each column, and the duals and reduced costs have the signs of the limits

@@ -489,6 +489,94 @@ TEST(AtomicFile, ANewNameInAFolderOfTheProcessesOwnIsWrittenUnderItsName)
     std::filesystem::remove_all(dir);
 }
 
+// A held folder whose files go to another folder: its new files are made
+// there without a name, appear only when moved (linked in, or renamed over a
+// file there within the folder), and leave nothing when never moved, even
+// when the process ends without letting the folder go.
+TEST(AtomicFile, AHeldFoldersNewFilesAreMadeWithoutANameWhereTheyGo)
+{
+    char tmpl[] = "/tmp/quor-atomic-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir(tmpl);
+    const std::filesystem::path own = dir / "Held.tmp";
+    const auto names = [](const std::filesystem::path& folder)
+    {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    const auto held = [&](const char* name) { return CString((own / name).string().c_str()); };
+    const auto placed = [&](const char* name) { return CString((dir / name).string().c_str()); };
+    std::ofstream(dir / "Old.htm") << "older report";
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    ASSERT_TRUE(MakeOwnFolder(CString(own.string().c_str())));
+    ASSERT_TRUE(SetOwnFolderDestination(own.string(), dir.string()));
+    std::string err;
+    for (const char* name : {"New.htm", "Old.htm", "Again.htm", "Dropped.htm", "Left.htm"})
+        ASSERT_TRUE(WriteOutputFileAtomically((own / name).string(), std::string("body of ") + name, err)) << err;
+    EXPECT_TRUE(names(own).empty());
+    EXPECT_EQ(names(dir), (std::set<std::string>{"Held.tmp", "Old.htm"}));
+    EXPECT_EQ(ReadAll(dir / "Old.htm"), "older report");
+
+    // Moved to a name that is free, and over a file there: whole, with the
+    // mode of a new file; refused over a file there, and kept to move again.
+    EXPECT_TRUE(RenamePath(held("New.htm"), placed("New.htm"), TRUE));
+    EXPECT_FALSE(RenamePath(held("Old.htm"), placed("Old.htm"), FALSE));
+    EXPECT_EQ(ReadAll(dir / "Old.htm"), "older report");
+    EXPECT_TRUE(RenamePath(held("Old.htm"), placed("Old.htm"), TRUE));
+    EXPECT_EQ(ReadAll(dir / "New.htm"), "body of New.htm");
+    EXPECT_EQ(ReadAll(dir / "Old.htm"), "body of Old.htm");
+    EXPECT_EQ(std::filesystem::status(dir / "New.htm").permissions(),
+              static_cast<std::filesystem::perms>(0644 & ~mask));
+    // Saved again before its move: the later save is the one moved.
+    ASSERT_TRUE(WriteOutputFileAtomically((own / "Again.htm").string(), "saved again", err)) << err;
+    EXPECT_TRUE(RenamePath(held("Again.htm"), placed("Again.htm"), TRUE));
+    EXPECT_EQ(ReadAll(dir / "Again.htm"), "saved again");
+    // Removed, or left when the folder goes: nothing of it anywhere.
+    EXPECT_TRUE(RemovePath(held("Dropped.htm")));
+    EXPECT_FALSE(RenamePath(held("Dropped.htm"), placed("Dropped.htm"), TRUE));
+    ASSERT_TRUE(RemovePathTree(CString(own.string().c_str())));
+    EXPECT_FALSE(RenamePath(held("Left.htm"), placed("Left.htm"), TRUE));
+    EXPECT_EQ(names(dir), (std::set<std::string>{"Again.htm", "New.htm", "Old.htm"}));
+
+    // Beyond the files kept open at once, new files are written in the held
+    // folder under their names, and move as any other.
+    ASSERT_TRUE(MakeOwnFolder(CString(own.string().c_str())));
+    ASSERT_TRUE(SetOwnFolderDestination(own.string(), dir.string()));
+    const int many = 300;
+    for (int i = 0; i < many; ++i)
+        ASSERT_TRUE(WriteOutputFileAtomically((own / ("Case" + std::to_string(i))).string(), std::to_string(i), err))
+            << err;
+    EXPECT_FALSE(names(own).empty());
+    EXPECT_LT(names(own).size(), static_cast<std::size_t>(many));
+    for (int i = 0; i < many; ++i)
+    {
+        const std::string name = "Case" + std::to_string(i);
+        EXPECT_TRUE(RenamePath(held(name.c_str()), placed(name.c_str()), TRUE)) << name;
+        EXPECT_EQ(ReadAll(dir / name), std::to_string(i));
+        std::filesystem::remove(dir / name);
+    }
+    EXPECT_TRUE(names(own).empty());
+    ASSERT_TRUE(RemovePathTree(CString(own.string().c_str())));
+
+    // A process that ends with its held files not moved (stopped, killed)
+    // leaves nothing of them.
+    EXPECT_TRUE(InChildProcess(
+        [&]
+        {
+            std::string why;
+            return MakeOwnFolder(CString(own.string().c_str())) &&
+                   SetOwnFolderDestination(own.string(), dir.string()) &&
+                   WriteOutputFileAtomically((own / "Report.htm").string(), "never moved", why) && names(own).empty() &&
+                   names(dir).size() == 4;
+        }));
+    std::filesystem::remove(own);
+    EXPECT_EQ(names(dir), (std::set<std::string>{"Again.htm", "New.htm", "Old.htm"}));
+    std::filesystem::remove_all(dir);
+}
+
 // A folder the process made new for its own files: saves into it look at no
 // target, and what is found there after all (made some other way) is still
 // replaced only as a regular file and keeps its mode.

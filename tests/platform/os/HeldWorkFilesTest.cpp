@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -168,6 +169,33 @@ TEST_F(HeldWorkFilesTest, ACopyInMemoryCountsOnceWithinTheTotalLimit)
         EXPECT_TRUE(heldfiles::InMemory(At(name))) << name;
         EXPECT_FALSE(fs::exists(At(name))) << name;
     }
+}
+
+// A file written again (the table cache of every case) takes its new bytes
+// in the room of its earlier ones while nothing else holds them; a reader's
+// bytes and those of a copy under another name stay as they were.
+TEST_F(HeldWorkFilesTest, AFileWrittenAgainTakesTheRoomOfItsEarlierBytesUnlessTheyAreHeld)
+{
+    heldfiles::CHeldWorkFiles held(m_dir.str(), {"tables.fil", "copy.fil"});
+    const std::string first(100000, 'a'), second(100000, 'b'), third(90000, 'c'), fourth(100000, 'd');
+    ASSERT_TRUE(heldfiles::WriteCopy(At("tables.fil"), first));
+    const char* room = heldfiles::Read(At("tables.fil"))->data();
+    // The engine library's copy of the layer writes through the bridge.
+    const std::string path = At("tables.fil");
+    ASSERT_EQ(heldfiles::Bridge()->write(path.data(), path.size(), second.data(), second.size()), 1);
+    std::shared_ptr<const std::string> reader = heldfiles::Read(path);
+    EXPECT_TRUE(*reader == second);
+    EXPECT_EQ(reader->data(), room);
+    // Held by a reader: new room, the reader's bytes unchanged.
+    ASSERT_TRUE(heldfiles::WriteCopy(path, third));
+    EXPECT_TRUE(*reader == second);
+    EXPECT_TRUE(*heldfiles::Read(path) == third);
+    reader.reset();
+    // Shared with a copy under another name: the copy keeps its bytes.
+    ASSERT_TRUE(heldfiles::Copy(path, At("copy.fil")));
+    ASSERT_TRUE(heldfiles::WriteCopy(path, fourth));
+    EXPECT_TRUE(*heldfiles::Read(At("copy.fil")) == third);
+    EXPECT_TRUE(*heldfiles::Read(path) == fourth);
 }
 
 // A program handed the folder finds the held files there, and what it writes

@@ -143,33 +143,6 @@ TEST(MemoryArenaTest, MemoryFreedInTheWindowIsReused)
     EXPECT_EQ(MemoryArenas::MappedBytes(), before.mapped);
 }
 
-// A block held by one allocation that outlives the others hands back its
-// free pages, all but the one that allocation is on.
-TEST(MemoryArenaTest, AHeldBlockHandsBackItsFreePages)
-{
-    const ArenaCounts before;
-    std::vector<void*> chunks;
-    chunks.reserve(20000);
-    {
-        const CMemoryArenaWindow window;
-        SKIP_UNLESS_SERVING(window);
-        for (int i = 0; i < 20000; ++i)
-            chunks.push_back(::operator new(64));
-    }
-    for (std::size_t i = 1; i < chunks.size(); ++i)
-        ::operator delete (chunks[i], std::size_t{64});
-    // The second block emptied and went; the first stays for chunks[0].
-    EXPECT_EQ(MemoryArenas::MappedBytes() - before.mapped, kBlock);
-    EXPECT_EQ(MemoryArenas::HeldBytes() - before.held, kBlock);
-    MemoryArenas::ReleaseFreePages();
-    EXPECT_EQ(MemoryArenas::HeldBytes() - before.held, std::size_t{4096});
-    std::memset(chunks[0], 2, 64);
-    ::operator delete(chunks[0]);
-    EXPECT_EQ(MemoryArenas::MappedBytes(), before.mapped);
-    EXPECT_EQ(MemoryArenas::HeldBytes(), before.held);
-    EXPECT_EQ(MemoryArenas::LiveArenas(), before.arenas);
-}
-
 // Chunks of every size class and large blocks, all alive at once, each
 // filled to its size: none overlaps another, and every form of the
 // allocation functions meets its own free.
@@ -276,6 +249,48 @@ TEST(MemoryArenaTest, TheNextWindowTakesTheBlocksTheLastOneEmptied)
     EXPECT_FALSE(Resident(first));
 }
 
+// An emptied block goes to the use it served last before any other: a run's
+// windows repeat their pattern case after case, and a block the last window
+// emptied for another use would fault in pages its own use had not touched.
+TEST(MemoryArenaTest, APooledBlockGoesToTheUseItServedLastFirst)
+{
+    MemoryArenas::ReleasePool();
+    const ArenaCounts before;
+    std::vector<char*> records;
+    records.reserve(200); // outside the window
+    char* text = nullptr;
+    {
+        const CMemoryArenaWindow window;
+        SKIP_UNLESS_SERVING(window);
+        for (int i = 0; i < 200; ++i)
+        {
+            records.push_back(new char[112]);
+            std::memset(records.back(), 5, 112);
+        }
+        text = new char[40];
+        std::memset(text, 6, 40);
+    }
+    const std::uintptr_t recordsBlock = BlockOf(records.front());
+    const std::uintptr_t textBlock = BlockOf(text);
+    ASSERT_NE(recordsBlock, textBlock);
+    // The records' block empties first, the text's last: the latter is the
+    // pool's newest.
+    for (char* record : records)
+        delete[] record;
+    delete[] text;
+    std::uintptr_t next = 0;
+    {
+        const CMemoryArenaWindow window;
+        auto* p = new char[112];
+        next = BlockOf(p);
+        delete[] p;
+    }
+    EXPECT_EQ(next, recordsBlock);
+    EXPECT_EQ(MemoryArenas::MappedBytes(), before.mapped);
+    EXPECT_EQ(MemoryArenas::LiveArenas(), before.arenas);
+    MemoryArenas::ReleasePool();
+}
+
 namespace
 {
 // The process's peak resident so far.
@@ -348,6 +363,55 @@ std::string InAChild(std::string (*check)())
     return complaint;
 }
 } // namespace
+
+// Chunks that outlive their window hold their block; once the process has
+// been large, a release of free pages hands back the block's pages but the
+// one of the live chunk, while a small process keeps them for the block's
+// next use.
+namespace
+{
+std::string HeldBlockAfterARelease(bool large)
+{
+    if (large)
+        BecomeLarge();
+    else if (PeakResident() >= MemoryArenas::kSmallProcessPeak)
+        return "the child starts large";
+    const ArenaCounts before;
+    std::vector<void*> chunks;
+    chunks.reserve(20000);
+    {
+        const CMemoryArenaWindow window;
+        if (!window.Serving())
+            return kArenasBuiltIn ? "the window serves nothing" : "";
+        for (int i = 0; i < 20000; ++i)
+            chunks.push_back(::operator new(64));
+    }
+    for (std::size_t i = 1; i < chunks.size(); ++i)
+        ::operator delete (chunks[i], std::size_t{64});
+    // The second block emptied and went; the first stays for chunks[0].
+    if (MemoryArenas::MappedBytes() - before.mapped != kBlock || MemoryArenas::HeldBytes() - before.held != kBlock)
+        return "the emptied block did not go, or the held one is not held whole";
+    // The release looks at the process's peak now and then, not at every call.
+    for (int release = 0; release < 64; ++release)
+        MemoryArenas::ReleaseFreePages();
+    const std::size_t held = MemoryArenas::HeldBytes() - before.held;
+    if (held != (large ? std::size_t{4096} : kBlock))
+        return "held after the release: " + std::to_string(held);
+    std::memset(chunks[0], 2, 64);
+    ::operator delete(chunks[0]);
+    if (MemoryArenas::MappedBytes() != before.mapped || MemoryArenas::HeldBytes() != before.held ||
+        MemoryArenas::LiveArenas() != before.arenas)
+        return "the last free left blocks or arenas behind";
+    MemoryArenas::ReleasePool();
+    return "";
+}
+} // namespace
+
+TEST(MemoryArenaTest, AHeldBlockHandsBackItsFreePagesOnceTheProcessIsLarge)
+{
+    EXPECT_EQ(InAChild([] { return HeldBlockAfterARelease(true); }), "");
+    EXPECT_EQ(InAChild([] { return HeldBlockAfterARelease(false); }), "");
+}
 
 // A small process keeps the blocks its windows emptied, touched pages and
 // all, up to the small process's bound: the next windows fault none of them

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -194,6 +195,90 @@ TEST(Path, CaseBlindLookUpFollowsTheFoldersChangesWithoutReadingItAgain)
     {
         EXPECT_EQ(FolderReadsForLookUps(), reads);
     }
+}
+
+// A listing kept ahead of the look-ups answers the first look for a name
+// the folder lacks: it is known absent without a look at it.
+TEST(Path, AListingKeptAheadAnswersTheFirstLook)
+{
+    testsupport::TempFolder dir;
+    struct statfs fs
+    {
+    };
+    ASSERT_EQ(::statfs(dir.str().c_str(), &fs), 0);
+    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+        GTEST_SKIP() << "the folder's changes are not noticed on this file system";
+    Touch(dir.File("Here.dat"));
+    EXPECT_EQ(KnownInFolderListing(dir.File("absent.dat")), -1);
+    KeepFolderListing(PathFromUtf8(dir.str() + "/"));
+    EXPECT_EQ(KnownInFolderListing(dir.File("absent.dat")), 0);
+    EXPECT_EQ(KnownInFolderListing(dir.File("HERE.DAT")), 1);
+}
+
+// A folder looked at once (a neighbour's) answers as a kept listing would:
+// the exact spelling first, else the first in byte order without regard to
+// case; it reads the folder at most once and keeps no listing of it.
+TEST(Path, AFolderLookedAtOnceKeepsNoListing)
+{
+    testsupport::TempFolder dir;
+    Touch(dir.File("model.QORX"));
+    Touch(dir.File("Model.qorx"));
+    const CString folder = PathFromUtf8(dir.str());
+    const std::size_t reads = FolderReadsForLookUps();
+    const struct
+    {
+        const char* name;
+        const char* found; // null: not found
+    } looks[] = {{"model.QORX", "model.QORX"}, {"MODEL.QORX", "Model.qorx"}, {"other.qorx", nullptr}};
+    for (const auto& look : looks)
+    {
+        CString actual;
+        EXPECT_EQ(FindFileInFolderOnce(folder, look.name, actual) != FALSE, look.found != nullptr) << look.name;
+        if (look.found)
+        {
+            EXPECT_EQ(actual, look.found) << look.name;
+        }
+    }
+    EXPECT_EQ(FolderReadsForLookUps(), reads);
+    EXPECT_EQ(KnownInFolderListing(dir.File("other.qorx")), -1);
+}
+
+// A copy of the layer forwarding to another copy (the engine library's to
+// the program's) asks that copy's listings: it reads no folder of its own.
+TEST(Path, AForwardingCopyAsksTheListingsItIsHanded)
+{
+    testsupport::TempFolder dir;
+    Touch(dir.File("Here.dat"));
+    static const QuorFolderListingsBridge other = {
+        [](const char*, std::size_t, const char* wanted, std::size_t n, void* sink,
+           void (*put)(void*, const char*, std::size_t))
+        {
+            if (std::string(wanted, n) != "elsewhere.dat")
+                return 0;
+            put(sink, "ElseWhere.dat", 13);
+            return 1;
+        },
+        [](const char*, std::size_t, const char*, std::size_t, const char*, std::size_t, void*,
+           void (*)(void*, const char*, std::size_t)) { return -1; },
+        [](const char*, std::size_t, const char*, std::size_t) { return 0; },
+        [](const char*, std::size_t, const char* const*, const std::size_t*, std::size_t count, int* known)
+        { std::fill(known, known + count, 0); },
+    };
+    const CString folder = PathFromUtf8(dir.str());
+    CString actual;
+    const std::size_t reads = FolderReadsForLookUps();
+    ForwardFolderListingsTo(&other);
+    EXPECT_TRUE(FindFileInFolder(folder, "ELSEWHERE.DAT", actual));
+    EXPECT_EQ(actual, "ElseWhere.dat");
+    EXPECT_EQ(HintFromFolderListing(dir.File("Here.dat")), 0);
+    EXPECT_EQ(KnownInFolderListing(dir.str(), {"Here.dat", "b"}), (std::vector<int>{0, 0}));
+    EXPECT_EQ(FolderReadsForLookUps(), reads);
+    // Its own bridge, or none, makes the copy keep its own listings again.
+    ForwardFolderListingsTo(FolderListingsBridge());
+    EXPECT_TRUE(FindFileInFolder(folder, "here.DAT", actual));
+    EXPECT_EQ(actual, "Here.dat");
+    EXPECT_FALSE(FindFileInFolder(folder, "elsewhere.dat", actual));
+    ForwardFolderListingsTo(nullptr);
 }
 
 // Each look-up reads the change notices queued for the kept listings once

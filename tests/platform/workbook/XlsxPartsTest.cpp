@@ -17,6 +17,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <thread>
 
 namespace
 {
@@ -327,6 +328,23 @@ TEST(XlsxParts, EveryPartIsDeflatedAtTheFastestLevel)
         EXPECT_EQ(flags & 0x06u, 0x04u) << "entry " << entries << ": the fast level's flag bits";
     }
     EXPECT_EQ(entries, 2);
+}
+
+// A package's compressor waits for the next package, whichever thread
+// writes it: a run's report workbooks are written on several threads.
+TEST(XlsxParts, APackagesCompressorServesTheNextPackageOfAnyThread)
+{
+    const std::string types = "<Types/>";
+    const auto write = [&types]
+    {
+        std::string out, error;
+        EXPECT_TRUE(ZipPackageParts({{"[Content_Types].xml", &types, nullptr}}, out, error)) << error;
+    };
+    write();
+    const size_t kept = KeptPackageCompressors();
+    EXPECT_GE(kept, 1u);
+    std::thread(write).join();
+    EXPECT_EQ(KeptPackageCompressors(), kept);
 }
 
 namespace

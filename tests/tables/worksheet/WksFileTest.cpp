@@ -280,6 +280,38 @@ TEST(WksFileFixtures, Biff4Bundle)
     EXPECT_EQ(ReadBytes(path), ReadBytes(DataPath("biff4-bundle.xlw")));
 }
 
+// A workbook opened again unchanged (a model's workbook, read for each of
+// its tables) is not read again for its format; one rewritten in place or
+// replaced is, and reads as what it holds now.
+TEST(WksFileFixtures, AnUnchangedFilesFormatIsLookedAtOnce)
+{
+    TempFolder tmp;
+    const std::string path = tmp.Copy("biff2.xls", "book.xls");
+    const std::size_t looks = WksFormatLooks();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(OpenWksFile(path.c_str(), nullptr)->format, WksFormatExcel2);
+    EXPECT_EQ(WksFormatLooks(), looks + 1);
+    const struct
+    {
+        const char* fixture;
+        bool replaced; // moved over the file rather than written into it
+        int format;
+    } changes[] = {{"biff4.xls", false, WksFormatExcel4},
+                   {"biff3.xls", true, WksFormatExcel3},
+                   {"biff2.xls", false, WksFormatExcel2}};
+    for (const auto& change : changes)
+    {
+        if (change.replaced)
+            fs::rename(tmp.Copy(change.fixture, "other.xls"), path);
+        else
+            tmp.Copy(change.fixture, "book.xls");
+        const auto file = OpenWksFile(path.c_str(), nullptr);
+        EXPECT_EQ(file->error, 0) << change.fixture;
+        EXPECT_EQ(file->format, change.format) << change.fixture;
+    }
+    EXPECT_EQ(WksFormatLooks(), looks + 4);
+}
+
 TEST(WksFileFixtures, Biff5SheetsAndSelection)
 {
     auto file = OpenWksFile(DataPath("biff5.xls").c_str(), "model");
