@@ -22,6 +22,10 @@ public:
     // A text value by its bytes, as Value would have been given it; the
     // bytes are valid only during the call.
     virtual void Text(std::string_view text) = 0;
+    // A null, a whole number or a double, as Value would have been given it.
+    virtual void Null() { Value(CDbValue()); }
+    virtual void Int(long long value) { Value(CDbValue(value)); }
+    virtual void Double(double value) { Value(CDbValue(value)); }
     // The row's last value has been taken.
     virtual void EndRow() {}
 };

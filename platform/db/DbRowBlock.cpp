@@ -4,7 +4,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/db/DbBackend.h"
 #include "platform/db/DbConnection.h"
@@ -67,6 +69,14 @@ void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::ve
         {
         }
         void Text(std::string_view text) override { m_add(CDbValue::kindText, m_pooled(text)); }
+        void Null() override { m_add(CDbValue::kindNull, 0); }
+        void Int(long long value) override { m_add(CDbValue::kindInt, static_cast<uint64_t>(value)); }
+        void Double(double value) override
+        {
+            uint64_t bits = 0;
+            std::memcpy(&bits, &value, sizeof bits);
+            m_add(CDbValue::kindDouble, bits);
+        }
         void EndRow() override { ++m_rows; }
         void Value(const CDbValue& value) override
         {
@@ -113,6 +123,118 @@ void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::ve
         m_chunks.back().cells.shrink_to_fit();
     }
     m_chunks.shrink_to_fit();
+}
+
+bool CDbRowBlock::OrderBy(const std::vector<int>& fields)
+{
+    const size_t columns = m_columns.size();
+    if (fields.empty() || std::any_of(fields.begin(), fields.end(),
+                                      [&](int field) { return field < 0 || static_cast<size_t>(field) >= columns; }))
+        return false;
+    if (m_rows < 2)
+        return true;
+    const auto cell = [&](long row, int field, uint8_t& kind) -> uint64_t
+    {
+        const size_t at = static_cast<size_t>(row) * columns + static_cast<size_t>(field);
+        const CChunk& chunk = m_chunks[at >> kChunkBits];
+        kind = chunk.kinds[at & (kChunkCells - 1)];
+        return chunk.cells[at & (kChunkCells - 1)];
+    };
+    const auto text = [](uint64_t bits)
+    {
+        const char* kept = reinterpret_cast<const char*>(static_cast<uintptr_t>(bits));
+        uint32_t length = 0;
+        std::memcpy(&length, kept, sizeof length);
+        return std::string_view(kept + sizeof length, length);
+    };
+    // Each field's values all whole numbers or all ASCII texts.
+    std::vector<uint8_t> kinds;
+    for (const int field : fields)
+    {
+        uint8_t first = 0;
+        cell(0, field, first);
+        if (first != CDbValue::kindInt && first != CDbValue::kindText)
+            return false;
+        for (long row = 0; row < m_rows; ++row)
+        {
+            uint8_t kind = 0;
+            const uint64_t bits = cell(row, field, kind);
+            if (kind != first)
+                return false;
+            if (kind == CDbValue::kindText)
+                for (const char c : text(bits))
+                    if (static_cast<unsigned char>(c) >= 0x80)
+                        return false;
+        }
+        kinds.push_back(first);
+    }
+    const auto compare = [&](long a, long b)
+    {
+        for (size_t k = 0; k < fields.size(); ++k)
+        {
+            uint8_t kind = 0;
+            const uint64_t x = cell(a, fields[k], kind), y = cell(b, fields[k], kind);
+            if (kinds[k] == CDbValue::kindInt)
+            {
+                const long long i = static_cast<long long>(x), j = static_cast<long long>(y);
+                if (i != j)
+                    return i < j ? -1 : 1;
+            }
+            else if (const int c = text(x).compare(text(y)); c != 0)
+                return c < 0 ? -1 : 1;
+        }
+        return 0;
+    };
+    std::vector<uint32_t> order(static_cast<size_t>(m_rows));
+    for (long row = 0; row < m_rows; ++row)
+        order[static_cast<size_t>(row)] = static_cast<uint32_t>(row);
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return compare(a, b) < 0; });
+    for (size_t i = 1; i < order.size(); ++i)
+        if (compare(order[i - 1], order[i]) == 0)
+            return false;
+    // The rows moved in place, a cycle of the order at a time (a second
+    // block of a large case's rows would be as large as the first): row i
+    // takes the row that was at order[i].
+    const auto at = [&](size_t row, size_t field) -> std::pair<uint8_t&, uint64_t&>
+    {
+        const size_t cell = row * columns + field;
+        CChunk& chunk = m_chunks[cell >> kChunkBits];
+        return {chunk.kinds[cell & (kChunkCells - 1)], chunk.cells[cell & (kChunkCells - 1)]};
+    };
+    std::vector<bool> placed(order.size(), false);
+    std::vector<std::pair<uint8_t, uint64_t>> held(columns);
+    for (size_t start = 0; start < order.size(); ++start)
+    {
+        if (placed[start] || order[start] == start)
+            continue;
+        for (size_t field = 0; field < columns; ++field)
+        {
+            const auto [kind, bits] = at(start, field);
+            held[field] = {kind, bits};
+        }
+        size_t row = start;
+        for (;;)
+        {
+            placed[row] = true;
+            const size_t from = order[row];
+            for (size_t field = 0; field < columns; ++field)
+            {
+                auto [kind, bits] = at(row, field);
+                if (from == start)
+                    std::tie(kind, bits) = held[field];
+                else
+                {
+                    const auto [fromKind, fromBits] = at(from, field);
+                    kind = fromKind;
+                    bits = fromBits;
+                }
+            }
+            if (from == start)
+                break;
+            row = from;
+        }
+    }
+    return true;
 }
 
 const char* CDbRowBlock::KeepText(std::string_view text)

@@ -31,6 +31,12 @@ public:
 
     // Runs `statement` (prepared on `db`) with `params` and keeps its rows.
     void Read(CDbConnection& db, CDbStatement& statement, const std::vector<CDbValue>& params);
+    // Orders the rows by `fields` (ascending, the first first) when the order
+    // is the one SQLite's ORDER BY of them gives whatever the rows' order
+    // before: every value of the fields a whole number or an ASCII text
+    // (compared as numbers, and as bytes), one kind in each field, and no
+    // two rows alike in all of them. False, the rows as they were, otherwise.
+    bool OrderBy(const std::vector<int>& fields);
 
     long GetRecordCount() const { return m_rows; }
     int GetFieldCount() const { return static_cast<int>(m_columns.size()); }

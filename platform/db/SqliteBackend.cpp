@@ -273,17 +273,36 @@ public:
     }
 
     // A text is handed by its bytes: an ASCII one (most are) straight from
-    // the library's row, without a value or a string made of it.
+    // the library's row, without a value or a string made of it; a number
+    // as the number ReadValue would make of it.
     bool FetchCells(CDbCellSink& sink, std::vector<CDbValue>&) override
     {
+        namespace T = DbSqlType;
         if (!m_bHasRow)
             return false;
         for (int i = 0; i < static_cast<int>(m_columns.size()); ++i)
         {
-            if (sqlite3_column_type(m_stmt, i) != SQLITE_TEXT ||
-                DbSqlType::IsDateTime(m_columns[static_cast<size_t>(i)].m_nSqlType))
+            const int storage = sqlite3_column_type(m_stmt, i);
+            const short type = m_columns[static_cast<size_t>(i)].m_nSqlType;
+            if (storage == SQLITE_NULL)
+            {
+                sink.Null();
+                continue;
+            }
+            if (storage == SQLITE_BLOB || T::IsDateTime(type) || type == T::Bit)
             {
                 sink.Value(ReadValue(i));
+                continue;
+            }
+            if (storage == SQLITE_INTEGER &&
+                !(type == T::Real || type == T::Float || type == T::Double || type == T::Numeric || type == T::Decimal))
+            {
+                sink.Int(static_cast<long long>(sqlite3_column_int64(m_stmt, i)));
+                continue;
+            }
+            if (storage != SQLITE_TEXT)
+            {
+                sink.Double(sqlite3_column_double(m_stmt, i));
                 continue;
             }
             const char* p = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, i));

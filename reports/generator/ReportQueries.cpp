@@ -263,26 +263,32 @@ bool DrivenBySource(const CReportViewText& q)
 {
     if (!ReadsCasesFirstHand(q))
         return false;
-    const std::string text = q.sql.GetString();
-    const std::string start = "SELECT T.SolutionID AS SolutionID, T.CaseID AS CaseID, ";
+    const std::string& text = q.sql.str();
+    const std::string_view start = "SELECT T.SolutionID AS SolutionID, T.CaseID AS CaseID, ";
     if (text.compare(0, start.size(), start) != 0)
         return false;
-    const size_t from = FindTopLevelWord(text, "FROM", 0);
-    const std::string source = " " + std::string(q.sourceTable.GetString()) + " AS T ";
-    if (from == std::string::npos || text.compare(from + 4, source.size(), source) != 0)
-        return false;
-    // One pass over the words: none refused at the top level, no aggregate
-    // anywhere (a selection of one is one row whatever its rows), each JOIN
-    // an inner or a left one, and no table listed by a comma.
-    const auto is = [](std::string_view word, std::initializer_list<const char*> names)
+    const std::string source = " " + q.sourceTable.str() + " AS T ";
+    // Whether `word` is one of `names` (upper case), whatever the case of its letters.
+    const auto is = [](std::string_view word, std::initializer_list<std::string_view> names)
     {
-        for (const char* name : names)
-            if (word.size() == std::char_traits<char>::length(name) && WordAt(std::string(word), 0, name))
+        for (const std::string_view name : names)
+        {
+            if (word.size() != name.size())
+                continue;
+            size_t k = 0;
+            while (k < word.size() && (word[k] == name[k] || word[k] - 'a' + 'A' == name[k]))
+                ++k;
+            if (k == word.size())
                 return true;
+        }
         return false;
     };
+    // One pass over the words: the selection's first top-level FROM names
+    // the source table as T, no word refused at the top level, no aggregate
+    // anywhere (a selection of one is one row whatever its rows), each JOIN
+    // an inner or a left one, and no table listed by a comma.
     int depth = 0;
-    bool quoted = false, tables = false;
+    bool quoted = false, tables = false, from = false;
     std::string_view previous;
     for (size_t i = 0; i < text.size(); ++i)
     {
@@ -304,8 +310,7 @@ bool DrivenBySource(const CReportViewText& q)
         while (end < text.size() && IsWordCharacter(text[end]))
             ++end;
         const std::string_view word(text.data() + i, end - i);
-        // The words looked for are all of three to twelve letters.
-        if (word.size() >= 3 && word.size() <= 12 && !std::isdigit(static_cast<unsigned char>(word[0])))
+        if (word.size() >= 3 && word.size() <= 12)
         {
             size_t next = end;
             while (next < text.size() && text[next] == ' ')
@@ -320,8 +325,12 @@ bool DrivenBySource(const CReportViewText& q)
                     return false;
                 if (is(word, {"JOIN"}) && !is(previous, {"INNER", "LEFT"}))
                     return false;
-                if (i == from)
-                    tables = true;
+                if (!from && is(word, {"FROM"}))
+                {
+                    if (text.compare(end, source.size(), source) != 0)
+                        return false;
+                    from = tables = true;
+                }
                 else if (is(word, {"WHERE", "ORDER"}))
                     tables = false;
             }
@@ -330,7 +339,7 @@ bool DrivenBySource(const CReportViewText& q)
             previous = word;
         i = end - 1;
     }
-    return true;
+    return from;
 }
 
 // The items of a selection list, split at its top-level commas, trimmed.
@@ -492,14 +501,25 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
         if (!IsResultsTableName(name))
             return {};
         CString sql = "SELECT * FROM " + name + " WHERE SolutionID = ? AND CaseID = ?";
+        CCaseQuery q{sql, 1};
         // A table of periods is ordered by period first; the range tables
         // hold one solve's rows and have no period.
         if (!orderColumn.IsEmpty())
-            sql += (HasResultsColumn(name, "PeriodID") ? " ORDER BY PeriodID, " : " ORDER BY ") + orderColumn;
-        CCaseQuery q{sql, 1};
-        if (HasResultsColumn(name, "SolutionID") && HasResultsColumn(name, "CaseID"))
-            q.source = name;
-        return narrow(q, 0);
+        {
+            if (HasResultsColumn(name, "PeriodID"))
+                q.order.emplace_back("PeriodID");
+            q.order.push_back(orderColumn);
+            q.sql += (q.order.size() > 1 ? " ORDER BY PeriodID, " : " ORDER BY ") + orderColumn;
+        }
+        // No source is named: a table read as it stands is prepared for
+        // about what a look at its rows costs.
+        q = narrow(q, 0);
+        const int ordered = q.sql.Find(" ORDER BY ");
+        if (ordered >= 0)
+            q.unordered = q.sql.Left(ordered);
+        else
+            q.order.clear();
+        return q;
     }
     std::vector<const CReportViewText*> order;
     std::set<const CReportViewText*> seen;

@@ -40,9 +40,15 @@ struct CCaseQuery
     CString whole;
     // The results table (keyed by SolutionID and CaseID) each row of the
     // query stands on a row of, of the same solution and case: a case
-    // without rows there has none here. Empty when the query's text does not
-    // tell.
+    // without rows there has none here. Named for a query over a view of
+    // the table or for the reports' own queries; empty when the query's text
+    // does not tell, and for a results table read as it stands.
     CString source;
+    // For a results table read as it stands: the query without its order,
+    // and the columns it orders by (ascending), for a reader that can order
+    // the rows itself; empty otherwise.
+    CString unordered;
+    std::vector<CString> order;
 };
 // `orderColumn` orders a results table's rows. The text is empty when the
 // name is neither a report query nor a results table name. Given `columns`,

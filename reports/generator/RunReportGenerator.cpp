@@ -1565,9 +1565,27 @@ private:
     // A section's rows of a case, stepped through and packed.
     static std::unique_ptr<CDbRowBlock> ReadCaseRows(CDbConnection& db,
                                                      std::map<CString, std::unique_ptr<CDbStatement>>& statements,
-                                                     const CCaseQuery& query, const std::vector<CDbValue>& key)
+                                                     const CCaseQuery& query, const std::vector<CDbValue>& key,
+                                                     bool orderHere)
     {
         auto block = std::make_unique<CDbRowBlock>();
+        // With `orderHere`, a results table read as it stands is ordered
+        // here when its order is told by its columns alone (SQLite would
+        // sort it through a temporary B-tree); read in order otherwise. A
+        // large case is ordered by SQLite, whose sort of many rows goes
+        // through its temporary files: ordered here, GEN1000's peak rose
+        // by 2-3 MiB.
+        if (orderHere && !query.unordered.IsEmpty())
+        {
+            CCaseQuery unordered = query;
+            unordered.sql = query.unordered;
+            block->Read(db, CaseStatement(db, statements, unordered), CaseReportValues(query, key));
+            std::vector<int> fields;
+            for (const CString& column : query.order)
+                fields.push_back(block->GetFieldIndex(column));
+            if (block->OrderBy(fields))
+                return block;
+        }
         block->Read(db, CaseStatement(db, statements, query), CaseReportValues(query, key));
         return block;
     }
@@ -1611,7 +1629,7 @@ private:
             {
                 try
                 {
-                    read[i] = ReadCaseRows(db, statements, *queries[i], key);
+                    read[i] = ReadCaseRows(db, statements, *queries[i], key, m_oneReader);
                 }
                 catch (CDbException* e)
                 {
@@ -1623,7 +1641,8 @@ private:
                     CCaseQuery whole = *queries[i];
                     whole.sql = whole.whole;
                     whole.whole.Empty();
-                    read[i] = ReadCaseRows(db, statements, whole, key);
+                    whole.unordered.Empty();
+                    read[i] = ReadCaseRows(db, statements, whole, key, false);
                 }
             }
             catch (CDbException* e)
@@ -2649,6 +2668,11 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
             m_held.reset();
     }
     CHeldReports* const held = m_held.get();
+    // The cases not written ahead are read with the setting types found
+    // for those that were (of the same solution and selection).
+    CReportPlan casesPlan = plan;
+    if (held)
+        casesPlan.settingTypes = held->plan.settingTypes;
     std::atomic<size_t> largestRows{0};
     const auto work = [&]
     {
@@ -2686,7 +2710,7 @@ BOOL CRunReportGenerator::WriteCasesSideBySide(const CReportPlan& plan, CString&
                         // its writer holds the file.
                         if (!writer)
                             writer = std::make_unique<CCaseReportWriter>(
-                                connection, plan,
+                                connection, casesPlan,
                                 [](int code, const CString& text) {
                                     ReportWorkerNotes()->push_back({CReportWorkerNote::progress, code, text});
                                 },

@@ -759,6 +759,8 @@ public:
             [&]
             {
                 ++m_reads;
+                if (m_beforeRead)
+                    m_beforeRead(m_prepared);
                 read(m_db, m_prepared);
                 // The reads leave no transaction of theirs open: the writer's
                 // next write takes the file at once.
@@ -775,6 +777,9 @@ public:
         m_writer.Post([] {});
     }
     int Reads() const { return m_reads.load(); }
+    // Runs before each read on the writer's connection, with what the
+    // readers prepared on it so far.
+    void BeforeEachRead(std::function<void(const CPreparedReads&)> before) { m_beforeRead = std::move(before); }
     // The texts of the statements the readers prepared on the connection.
     std::vector<std::string> Prepared() const
     {
@@ -788,6 +793,7 @@ private:
     CString m_path;
     CDbConnection m_db;
     CPreparedReads m_prepared;
+    std::function<void(const CPreparedReads&)> m_beforeRead;
     std::atomic<int> m_reads{0};
     CResultsWriterThread m_writer;
 };
@@ -897,6 +903,9 @@ TEST_F(CaseComparisonRun, TheReadsBetweenWritesPrepareOnlyWhatTheCasesNeed)
     EXPECT_EQ(count("FROM PrTransfer AS T"), 0);
     EXPECT_GE(count("EXISTS (SELECT 1 FROM PrTransfer WHERE"), 1);
     EXPECT_EQ(count("FROM PrInventory AS T"), 1);
+    // The matrix rows are read as they are stored and ordered by the reports.
+    EXPECT_EQ(count("FROM PrPrimalRow WHERE SolutionID = ? AND CaseID = ? ORDER BY"), 0);
+    EXPECT_EQ(count("FROM PrPrimalRow WHERE SolutionID = ? AND CaseID = ?"), 1);
     const auto report = [&](const char* name)
     {
         const auto it = std::find_if(written.begin(), written.end(),
@@ -908,6 +917,62 @@ TEST_F(CaseComparisonRun, TheReadsBetweenWritesPrepareOnlyWhatTheCasesNeed)
     };
     EXPECT_EQ(report("FullSolution000002.htm").find("Inventories"), std::string::npos);
     EXPECT_NE(report("FullSolution000003.htm").find("Inventories"), std::string::npos);
+}
+
+// The setting types found for a run's cases are found again once another
+// program has changed the file: the full solution's name is moved to
+// another setting type (of a new name) after the types were found, and the
+// cases read after are named by it.
+TEST_F(CaseComparisonRun, SettingTypesChangedByAnotherProgramAreFoundAgain)
+{
+    const std::filesystem::path folder = s_home->path() / "setting-types-changed";
+    const std::filesystem::path held = folder / "held";
+    std::filesystem::create_directories(held);
+    std::filesystem::copy_file(Folder() / "QuorReports.xml", held / "QuorReports.xml");
+    const std::string db = (folder / "Results.Mdb").string();
+    std::filesystem::copy_file(Folder() / "Results.Mdb", db);
+    auto writer = std::make_unique<CWriterHoldingTheFile>(db);
+    CWriterHoldingTheFile* const holding = writer.get();
+    bool changed = false;
+    holding->BeforeEachRead(
+        [&](const CPreparedReads& prepared)
+        {
+            const bool found = std::any_of(prepared.begin(), prepared.end(),
+                                           [](const auto& p) {
+                                               return p.first.Find("PrSetting.SettingTypeID IN (") >= 0 &&
+                                                      p.first.Find("IN (SELECT") < 0;
+                                           });
+            if (changed || !found)
+                return;
+            // The same number of setting types, the full solution's of another number.
+            Sqlite(db, "BEGIN; INSERT INTO PrSetting SELECT S.SolutionID, S.CaseID, S.ModelID, 5000, 'Renamed', "
+                       "NULL, NULL, NULL FROM PrSetting AS S INNER JOIN PrSettingType AS T ON T.SettingTypeID = "
+                       "S.SettingTypeID WHERE T.Keyword = 'FullSolutionReport'; UPDATE PrSettingType SET "
+                       "SettingTypeID = 5000 WHERE Keyword = 'FullSolutionReport'; COMMIT;");
+            changed = true;
+        });
+    Services::Get().SetCaseExport(std::move(writer));
+    std::vector<CString> written;
+    {
+        CRunReportGenerator generator;
+        holding->HandOverCase();
+        EXPECT_TRUE(HoldReportsOfCopy(generator, folder, db));
+        for (int c = 1; c <= 6; ++c)
+            generator.WriteCaseAhead(c);
+        GenerateCasesReports(generator, 6);
+        written = generator.GetWrittenFiles();
+    }
+    Services::Get().SetCaseExport(nullptr);
+    EXPECT_TRUE(changed);
+    int renamed = 0, full = 0;
+    for (const CString& path : written)
+    {
+        const std::string name = std::filesystem::path(path.str()).filename().string();
+        renamed += name.starts_with("Renamed") && name.ends_with(".htm") && name.find('_') == std::string::npos;
+        full += name.starts_with("FullSolution") && name.ends_with(".htm") && name.find('_') == std::string::npos;
+    }
+    EXPECT_EQ(renamed + full, 6);
+    EXPECT_GE(renamed, 1);
 }
 
 // The reports of a solution whose first case holds a large matrix are

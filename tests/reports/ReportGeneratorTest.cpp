@@ -345,6 +345,15 @@ TEST(ReportQueries, NamedQueriesAreInlinedAndOnlyTableNamesPass)
         << purchases.sql.str();
     EXPECT_EQ(BuildCaseReportQuery("PrPrimalRow", "RowName").sql,
               CString("SELECT * FROM PrPrimalRow WHERE SolutionID = ? AND CaseID = ? ORDER BY PeriodID, RowName"));
+    // The results table whose rows a query's rows stand on, where its text
+    // tells: none for a query over several queries, nor for a table read as
+    // it stands (prepared for what a look at its rows costs).
+    for (const auto& [name, source] : std::vector<std::pair<const char*, const char*>>{{"RN_MatPurch", "PrPurchase"},
+                                                                                       {"PrPrimalRow", ""},
+                                                                                       {"DepotSales", "PrSale"},
+                                                                                       {"Inventories", "PrInventory"},
+                                                                                       {"RN_StreamDispSummary", ""}})
+        EXPECT_EQ(BuildCaseReportQuery(name, "", {"ModelID"}).source, CString(source)) << name;
     EXPECT_TRUE(BuildCaseReportQuery("PrCase; DROP TABLE PrCase").sql.IsEmpty());
     EXPECT_TRUE(BuildCaseReportQuery("Unknown").sql.IsEmpty());
     // Every section's query is known.

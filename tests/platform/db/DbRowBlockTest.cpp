@@ -169,3 +169,73 @@ TEST(DbRowBlock, KnowsItsFieldsThroughOdbc)
     EXPECT_EQ(CString("CRD"), block.ValueAt(0, block.GetFieldIndex("Name")).AsText());
     EXPECT_DOUBLE_EQ(-1.4, block.ValueAt(0, 1).AsDouble());
 }
+
+// Rows ordered in the block are in the order SQLite's ORDER BY gives, when
+// the keys tell that order alone (whole numbers, ASCII texts, no two rows
+// alike); otherwise the block says no and keeps its rows as read.
+TEST(DbRowBlock, OrdersItsRowsOnlyWhenTheKeysTellTheOrder)
+{
+    testsupport::TempFolder dir;
+    CDbConnection db;
+    db.OpenFile(CString(dir.File("keys.db").c_str()), false, true);
+    db.Execute("CREATE TABLE K (P INTEGER, N TEXT, D DOUBLE, Q INTEGER)");
+    db.Execute("INSERT INTO K VALUES (2, 'b', 1.5, 1), (10, 'a', 0.5, 1), (1, 'z', 2.5, 2), (2, 'B', 3.5, 2), "
+               "(1, 'a b', 4.5, 3), (-3, 'Z', 5.5, 3)");
+    const auto rows = [&](const CDbRowBlock& block)
+    {
+        std::vector<std::string> out;
+        for (long r = 0; r < block.GetRecordCount(); ++r)
+        {
+            std::string row;
+            for (int f = 0; f < block.GetFieldCount(); ++f)
+                row += std::string(block.ValueAt(r, f).IsNull() ? "-" : block.ValueAt(r, f).AsText().GetString()) + "|";
+            out.push_back(row);
+        }
+        return out;
+    };
+    const struct
+    {
+        const char* table;
+        std::vector<const char*> keys;
+        bool ordered;
+    } cases[] = {
+        {"K", {"P", "N"}, true},
+        {"K", {"N"}, true},
+        {"K", {"Q", "P"}, true},
+        {"K", {"P"}, false}, // two rows of each of 1 and 2
+        {"K", {"Q"}, false}, // all alike in pairs
+        {"K", {"D"}, false}, // not whole numbers
+        {"K", {"P", "Missing"}, false},
+        // Rows of several chunks, moved in cycles of the order.
+        {"(WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 3000) "
+         "SELECT (k * 7919) % 3001 AS P, 'r' || k AS N, k * 0.5 AS D, k % 7 AS Q FROM n)",
+         {"P"},
+         true},
+        {"(SELECT P, CASE WHEN P = 10 THEN NULL ELSE N END AS N FROM K)", {"N"}, false},
+        {"(SELECT P, CASE WHEN P = 10 THEN 'caf\xC3\xA9' ELSE N END AS N FROM K)", {"N"}, false},
+        {"(SELECT CASE WHEN P = 10 THEN '10' ELSE P END AS P, N FROM K)", {"P", "N"}, false}, // a text among numbers
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.table + std::string(" by ") + c.keys.front());
+        CString keys;
+        for (const char* key : c.keys)
+            keys += (keys.IsEmpty() ? "" : ", ") + CString(key);
+        CDbRowBlock unordered, block, sorted;
+        auto plain = db.Prepare("SELECT * FROM " + CString(c.table));
+        unordered.Read(db, *plain, {});
+        block.Read(db, *plain, {});
+        std::vector<int> fields;
+        for (const char* key : c.keys)
+            fields.push_back(block.GetFieldIndex(key));
+        EXPECT_EQ(block.OrderBy(fields), c.ordered);
+        if (c.ordered)
+        {
+            auto ordered = db.Prepare("SELECT * FROM " + CString(c.table) + " ORDER BY " + keys);
+            sorted.Read(db, *ordered, {});
+            EXPECT_EQ(rows(block), rows(sorted));
+        }
+        else
+            EXPECT_EQ(rows(block), rows(unordered));
+    }
+}
