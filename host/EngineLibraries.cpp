@@ -86,9 +86,6 @@ BOOL CEngineLibrary::Open(const CString& path, CString& error)
     using UseHeldWorkFilesFn = void (*)(const QuorHeldWorkFilesBridge*);
     if (const auto use = reinterpret_cast<UseHeldWorkFilesFn>(Resolve("QuorEngineUseHeldWorkFiles")))
         use(heldfiles::Bridge());
-    using UseFolderListingsFn = void (*)(const QuorFolderListingsBridge*);
-    if (const auto use = reinterpret_cast<UseFolderListingsFn>(Resolve("QuorEngineUseFolderListings")))
-        use(FolderListingsBridge());
     if (const auto ending = reinterpret_cast<ProcessEndingFn>(Resolve("QuorEngineProcessEnding")))
         for (ProcessEndingFn& fn : g_processEnding)
             if (fn == nullptr)

@@ -15,7 +15,6 @@
 #include "lib/engine/RecursionPass.h"
 #include "lib/engine/ScheduleModifications.h"
 #include "platform/os/HeldWorkFiles.h"
-#include "platform/os/Path.h"
 
 #include <cstring>
 #include <dlfcn.h>
@@ -201,15 +200,6 @@ ENGINE_EXPORT void QuorEngineProcessEnding()
 ENGINE_EXPORT void QuorEngineUseHeldWorkFiles(const QuorHeldWorkFilesBridge* bridge)
 {
     heldfiles::ForwardTo(bridge);
-}
-
-// The same for the folders' listings kept in step by their change notices
-// (platform/os/Path.h): the library's look-ups in the model folder are
-// answered by the program's listing of it, not by a second listing, watch
-// and queue of its own.
-ENGINE_EXPORT void QuorEngineUseFolderListings(const QuorFolderListingsBridge* bridge)
-{
-    ForwardFolderListingsTo(bridge);
 }
 
 // --- Standard edition --------------------------------------------------------

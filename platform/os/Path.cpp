@@ -105,15 +105,6 @@ std::string JoinFs(const std::string& dir, const std::string& name)
 // renamed changes; a listing read while that time was recent is not kept,
 // since a change within the same tick of the file system's clock would
 // leave the time as it was.
-// The program's listings, when this copy of the layer is the engine
-// library's (ForwardFolderListingsTo): its questions are answered there.
-std::atomic<const QuorFolderListingsBridge*> g_forwardListings{nullptr};
-
-void PutString(void* sink, const char* bytes, std::size_t size)
-{
-    static_cast<std::string*>(sink)->assign(bytes, size);
-}
-
 class FolderListings
 {
 public:
@@ -126,8 +117,6 @@ public:
     // The smallest entry of `dir` whose folded Windows-1252 form is `wanted`.
     bool Find(const std::string& dir, const std::string& wanted, std::string& found)
     {
-        if (const QuorFolderListingsBridge* b = g_forwardListings.load())
-            return b->find(dir.data(), dir.size(), wanted.data(), wanted.size(), &found, PutString) != 0;
         const char* path = dir.empty() ? "." : dir.c_str();
         struct stat st
         {
@@ -167,8 +156,6 @@ public:
     // Known without the look at the folder (HintFromFolderListing).
     int Hint(const std::string& dir, const std::string& wanted)
     {
-        if (const QuorFolderListingsBridge* b = g_forwardListings.load())
-            return b->hint(dir.data(), dir.size(), wanted.data(), wanted.size());
         if (!Watched(dir))
             return -1;
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -185,18 +172,6 @@ public:
     std::vector<int> KnownMany(const std::string& dir, const std::vector<std::string>& wanted)
     {
         std::vector<int> known(wanted.size(), -1);
-        if (const QuorFolderListingsBridge* b = g_forwardListings.load())
-        {
-            std::vector<const char*> names(wanted.size());
-            std::vector<std::size_t> lengths(wanted.size());
-            for (std::size_t i = 0; i < wanted.size(); ++i)
-            {
-                names[i] = wanted[i].data();
-                lengths[i] = wanted[i].size();
-            }
-            b->knownMany(dir.data(), dir.size(), names.data(), lengths.data(), wanted.size(), known.data());
-            return known;
-        }
         if (!Watched(dir))
             return known;
         const char* path = dir.empty() ? "." : dir.c_str();
@@ -227,9 +202,6 @@ public:
     // absent costs no failed look-up.
     int Known(const std::string& dir, const std::string& part, const std::string& wanted, std::string& found)
     {
-        if (const QuorFolderListingsBridge* b = g_forwardListings.load())
-            return b->known(dir.data(), dir.size(), part.data(), part.size(), wanted.data(), wanted.size(), &found,
-                            PutString);
         if (!Watched(dir))
             return -1;
         const char* path = dir.empty() ? "." : dir.c_str();
@@ -493,40 +465,6 @@ FolderListings& Listings()
     return listings;
 }
 
-// This copy's listings as another copy asks them.
-const QuorFolderListingsBridge kListingsBridge = {
-    [](const char* dir, std::size_t dirLength, const char* wanted, std::size_t wantedLength, void* sink,
-       void (*put)(void*, const char*, std::size_t)) -> int
-    {
-        std::string found;
-        if (!Listings().Find(std::string(dir, dirLength), std::string(wanted, wantedLength), found))
-            return 0;
-        put(sink, found.data(), found.size());
-        return 1;
-    },
-    [](const char* dir, std::size_t dirLength, const char* part, std::size_t partLength, const char* wanted,
-       std::size_t wantedLength, void* sink, void (*put)(void*, const char*, std::size_t)) -> int
-    {
-        std::string found;
-        const int known = Listings().Known(std::string(dir, dirLength), std::string(part, partLength),
-                                           std::string(wanted, wantedLength), found);
-        if (known == 1)
-            put(sink, found.data(), found.size());
-        return known;
-    },
-    [](const char* dir, std::size_t dirLength, const char* wanted, std::size_t wantedLength) -> int
-    { return Listings().Hint(std::string(dir, dirLength), std::string(wanted, wantedLength)); },
-    [](const char* dir, std::size_t dirLength, const char* const* wanted, const std::size_t* lengths, std::size_t count,
-       int* known)
-    {
-        std::vector<std::string> names(count);
-        for (std::size_t i = 0; i < count; ++i)
-            names[i].assign(wanted[i], lengths[i]);
-        const std::vector<int> answers = Listings().KnownMany(std::string(dir, dirLength), names);
-        std::copy(answers.begin(), answers.end(), known);
-    },
-};
-
 // The entry of `dir` that matches `part` (UTF-8) without regard to case;
 // `spelledAbsent`: a look at `part` as spelled has just failed.
 bool MatchInDir(const std::string& dir, const std::string& part, std::string& found, bool spelledAbsent = false)
@@ -741,16 +679,6 @@ std::vector<int> KnownInFolderListing(const std::string& utf8Folder, const std::
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     return Listings().KnownMany(dir, wanted);
-}
-
-const QuorFolderListingsBridge* FolderListingsBridge()
-{
-    return &kListingsBridge;
-}
-
-void ForwardFolderListingsTo(const QuorFolderListingsBridge* bridge)
-{
-    g_forwardListings.store(bridge == &kListingsBridge ? nullptr : bridge);
 }
 
 std::size_t FolderReadsForLookUps()

@@ -78,31 +78,6 @@ std::size_t FolderReadsForLookUps();
 // read (each look-up reads it until it is found drained); the same.
 std::size_t FolderNoticeReadsForLookUps();
 
-// The folders' kept listings as another copy of this layer asks them (the
-// engine library links its own copy): paths and names are bytes with their
-// length, a name found goes to put(sink, ...); the answers are those of the
-// listings' own questions (1, 0, -1 as KnownInFolderListing gives them).
-extern "C"
-{
-    struct QuorFolderListingsBridge
-    {
-        int (*find)(const char* dir, std::size_t dirLength, const char* wanted, std::size_t wantedLength, void* sink,
-                    void (*put)(void* sink, const char* bytes, std::size_t size));
-        int (*known)(const char* dir, std::size_t dirLength, const char* part, std::size_t partLength,
-                     const char* wanted, std::size_t wantedLength, void* sink,
-                     void (*put)(void* sink, const char* bytes, std::size_t size));
-        int (*hint)(const char* dir, std::size_t dirLength, const char* wanted, std::size_t wantedLength);
-        void (*knownMany)(const char* dir, std::size_t dirLength, const char* const* wanted, const std::size_t* lengths,
-                          std::size_t count, int* known);
-    };
-}
-// This copy's listings, for another copy to forward to.
-const QuorFolderListingsBridge* FolderListingsBridge();
-// Makes this copy ask another copy's listings (null, or this copy's own
-// bridge: its own again), so that the program and the engine library keep
-// one listing, one watch and one queue of notices of a folder between them.
-void ForwardFolderListingsTo(const QuorFolderListingsBridge* bridge);
-
 // Resolves every part of `path` case-insensitively as far as it exists.
 // `resolved` gets the file system spelling (as a program path with '/'), with
 // the parts that do not exist appended as given; TRUE when the whole path exists.

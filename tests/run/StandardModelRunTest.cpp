@@ -453,28 +453,6 @@ TEST_F(StandardModelRunTest, AStoppedRunLeavesNoReportsOfItsStoredCases)
     EXPECT_FALSE(fs::exists(Folder() / kHeldReportsFolder));
 }
 
-// The engine library's look-ups in the model folder are answered by the
-// program's listing of it: the run keeps one queue of the folder's change
-// notices, not one for each copy of the file layer.
-TEST_F(StandardModelRunTest, TheEngineAsksTheProgramsFolderListings)
-{
-    const auto notices = []
-    {
-        int queues = 0;
-        for (const auto& entry : fs::directory_iterator("/proc/self/fd"))
-        {
-            std::error_code ec;
-            if (fs::read_symlink(entry.path(), ec).string() == "anon_inode:inotify")
-                ++queues;
-        }
-        return queues;
-    };
-    Open();
-    CRunReport report;
-    EXPECT_TRUE(Run(report)) << report.failure.str();
-    EXPECT_LE(notices(), 1);
-}
-
 // However the stop comes (before the run's first step, from outside as a
 // signal handler asks; or after its last step), the run ends as stopped and
 // the run log's last message is USER EXIT.

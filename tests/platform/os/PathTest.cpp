@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -241,44 +240,6 @@ TEST(Path, AFolderLookedAtOnceKeepsNoListing)
     }
     EXPECT_EQ(FolderReadsForLookUps(), reads);
     EXPECT_EQ(KnownInFolderListing(dir.File("other.qorx")), -1);
-}
-
-// A copy of the layer forwarding to another copy (the engine library's to
-// the program's) asks that copy's listings: it reads no folder of its own.
-TEST(Path, AForwardingCopyAsksTheListingsItIsHanded)
-{
-    testsupport::TempFolder dir;
-    Touch(dir.File("Here.dat"));
-    static const QuorFolderListingsBridge other = {
-        [](const char*, std::size_t, const char* wanted, std::size_t n, void* sink,
-           void (*put)(void*, const char*, std::size_t))
-        {
-            if (std::string(wanted, n) != "elsewhere.dat")
-                return 0;
-            put(sink, "ElseWhere.dat", 13);
-            return 1;
-        },
-        [](const char*, std::size_t, const char*, std::size_t, const char*, std::size_t, void*,
-           void (*)(void*, const char*, std::size_t)) { return -1; },
-        [](const char*, std::size_t, const char*, std::size_t) { return 0; },
-        [](const char*, std::size_t, const char* const*, const std::size_t*, std::size_t count, int* known)
-        { std::fill(known, known + count, 0); },
-    };
-    const CString folder = PathFromUtf8(dir.str());
-    CString actual;
-    const std::size_t reads = FolderReadsForLookUps();
-    ForwardFolderListingsTo(&other);
-    EXPECT_TRUE(FindFileInFolder(folder, "ELSEWHERE.DAT", actual));
-    EXPECT_EQ(actual, "ElseWhere.dat");
-    EXPECT_EQ(HintFromFolderListing(dir.File("Here.dat")), 0);
-    EXPECT_EQ(KnownInFolderListing(dir.str(), {"Here.dat", "b"}), (std::vector<int>{0, 0}));
-    EXPECT_EQ(FolderReadsForLookUps(), reads);
-    // Its own bridge, or none, makes the copy keep its own listings again.
-    ForwardFolderListingsTo(FolderListingsBridge());
-    EXPECT_TRUE(FindFileInFolder(folder, "here.DAT", actual));
-    EXPECT_EQ(actual, "Here.dat");
-    EXPECT_FALSE(FindFileInFolder(folder, "elsewhere.dat", actual));
-    ForwardFolderListingsTo(nullptr);
 }
 
 // Each look-up reads the change notices queued for the kept listings once
