@@ -22,9 +22,6 @@
 #include <sys/uio.h>
 #include <unistd.h>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace
 {
@@ -312,24 +309,14 @@ std::uint64_t ImageCheck(std::uint64_t key, const char* data, std::size_t size)
     };
     const auto block = [&mix](const char* at)
     {
-#if defined(__SSE2__)
-        // Four loads and one comparison tell a block of zeros.
-        const auto* p = reinterpret_cast<const __m128i*>(at);
-        const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(p), _mm_loadu_si128(p + 1)),
-                                         _mm_or_si128(_mm_loadu_si128(p + 2), _mm_loadu_si128(p + 3)));
-        const bool zeros = _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xffff;
-#else
-        std::uint64_t any[8];
-        std::memcpy(any, at, sizeof any);
-        const bool zeros = ((any[0] | any[1]) | (any[2] | any[3])) == 0 && ((any[4] | any[5]) | (any[6] | any[7])) == 0;
-#endif
+        std::uint64_t w[8];
+        std::memcpy(w, at, sizeof w);
+        const bool zeros = ((w[0] | w[1]) | (w[2] | w[3])) == 0 && ((w[4] | w[5]) | (w[6] | w[7])) == 0;
         if (zeros)
         {
             mix(0x9e3779b97f4a7c15ull);
             return;
         }
-        std::uint64_t w[8];
-        std::memcpy(w, at, sizeof w);
         for (std::uint64_t word : w)
             mix(word);
     };
