@@ -184,6 +184,9 @@ void CPlexSolver::SetMipParameters(lp::LpOptions& n)
     // among its cuts (GUB covers and implied bounds it does not generate).
     n.flowCovers = s.m_FLOWCOVERS.GetValue() != -1;
     n.probing = s.m_PROBE.GetValue() != -1;
+    // The MIP step solves the fixed LP of the search's integer columns
+    // itself (SolveFixedMip): the search need not solve it for each solution.
+    n.checkSolutions = false;
     if (o.INODEINF >= 0 && o.INODEINF <= 5)
         SetParam(2012, o.INODEINF);
     if (IsSet(o.INODEINT))

@@ -376,6 +376,9 @@ int CXpressSolver::SolveGlobalStep(bool mipOrder)
 {
     lp::LpOptions o = Solver().Options();
     o.presolve = CurrentModelSettings().m_IFPRES.GetValue() != 0;
+    // The step solves the fixed LP of the search's integer columns itself:
+    // the search need not solve it for each solution it finds.
+    o.checkSolutions = false;
     SetSolverOptions(o);
     SetControl(8011, o.presolve ? -1 : 0);
     if (mipOrder)

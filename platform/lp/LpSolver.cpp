@@ -57,6 +57,9 @@ constexpr const char* kNoWorkingFolder =
     "the working folder no longer exists (the program works from the model folder it runs)";
 constexpr int kPresolveActions = 32768;
 constexpr int kPrimalStartIdiotOrSprint = 7;
+// The branch-and-cut model's special option that takes an integer solution
+// as found, without solving the LP with its integer columns fixed.
+constexpr int kNoSolutionCheck = 4;
 
 // Clp's initial solve puts a SIGINT handler of its own in place for the
 // length of the solve unless told not to; an interrupt then only ends the
@@ -262,12 +265,13 @@ struct LpSolver::Impl
         CbcAction event(CbcEvent which) override
         {
             // Every solution the search kept was checked when it was found,
-            // by solving its LP with the integer columns fixed; at the end the
-            // library solves the best one's LP again from the slack basis, the
-            // same LP from the same start. The search's own model (not a
-            // heuristic's sub-search) leaves that second solve out.
+            // by solving its LP with the integer columns fixed, or is left to
+            // a caller that solves that LP itself (checkSolutions off); at the
+            // end the library solves the best one's LP again from the slack
+            // basis, the same LP from the same start. The search's own model
+            // (not a heuristic's sub-search) leaves that second solve out.
             if (which == endSearch && model_ != nullptr && model_ == m_search)
-                model_->setSpecialOptions(model_->specialOptions() | kNoSecondSolutionCheck);
+                model_->setSpecialOptions(model_->specialOptions() | kNoSolutionCheck);
             if (!m_owner->handler)
                 return noAction;
             if (m_owner->stopRequested)
@@ -289,9 +293,6 @@ struct LpSolver::Impl
         CbcEventHandler* clone() const override { return new CbcEvents(*this); }
 
     private:
-        // CbcModel's special option: an integer solution is taken without
-        // solving its LP again.
-        static constexpr int kNoSecondSolutionCheck = 4;
         Impl* m_owner;
         const CbcModel* m_search;
     };
@@ -811,6 +812,8 @@ LpStatus LpSolver::SolveMip()
     if (!IsInfinite(s.opt.cutoff))
         model.setCutoff(s.opt.cutoff * (p.sense == ObjSense::Maximize ? -1.0 : 1.0));
     model.setNumberThreads(0);
+    if (!s.opt.checkSolutions)
+        model.setSpecialOptions(model.specialOptions() | kNoSolutionCheck);
     // The model keeps a copy of the rule it is given.
     if (s.opt.nodeSelection == NodeSelection::BestBound)
     {

@@ -125,6 +125,13 @@ struct LpOptions
     // The order the MIP search takes its open nodes in.
     NodeSelection nodeSelection = NodeSelection::Automatic;
     bool heuristics = true; // standard heuristics in the MIP search
+    // Each integer solution the MIP search finds solved again as an LP with
+    // its integer columns fixed, from the slack basis, before it is taken.
+    // A caller that solves that fixed LP itself once the search ends (the
+    // solution it keeps is that LP's) has the search take the solution of
+    // the node or heuristic that found it instead: the same integer columns,
+    // without a cold LP for each solution found.
+    bool checkSolutions = true;
 };
 
 } // namespace lp

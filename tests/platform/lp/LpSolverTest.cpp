@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <string>
 #include <random>
@@ -991,3 +992,77 @@ TEST(LpSolver, EventHandlerStopsMipAtFirstIntegerSolution)
 }
 
 } // namespace
+
+// Three depots (0 to 2 trucks each, 40 units a truck at a cost of its own)
+// serve four customers through continuous shipments: min freight + trucks.
+LpProblem TrucksMip(double truckCost)
+{
+    LpProblem p;
+    const double demand[4] = {30, 25, 35, 20};
+    const double freight[3][4] = {{4, 6, 9, 5}, {7, 3, 4, 8}, {6, 5, 3, 4}};
+    for (double d : demand)
+        AddRow(p, d, kInfinity);
+    for (int i = 0; i < 3; ++i)
+        AddRow(p, -kInfinity, 0);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 4; ++j)
+            AddCol(p, freight[i][j], 0, kInfinity, {{j, 1}, {4 + i, 1}});
+    for (int i = 0; i < 3; ++i)
+        AddCol(p, truckCost + 10 * (i - 1), 0, 2, {{4 + i, -40}}, kInteger);
+    return p;
+}
+
+// A caller that solves the fixed LP of the search's integer columns itself
+// has the search take each integer solution as found: the same optimum, and
+// no LP solved for the solution beyond those of the search. With trucks that
+// pay (a negative cost) the root's LP is already whole, at every truck: the
+// search solves that LP alone, where the check solved the fixed LP again
+// from the slack basis.
+TEST(LpSolver, MipSolutionsTakenAsFoundWhenTheCallerSolvesTheFixedLp)
+{
+    struct Case
+    {
+        double truckCost, objective;
+        std::vector<double> trucks;
+    };
+    for (const Case& c : {Case{100, 695, {1, 1, 1}}, Case{-20, 260, {2, 2, 2}}})
+    {
+        int rootIterations = 0;
+        {
+            LpSolver relaxation;
+            ASSERT_TRUE(relaxation.Load(TrucksMip(c.truckCost)));
+            relaxation.SetEventHandler(
+                [&](LpEvent e)
+                {
+                    rootIterations += e == LpEvent::Iteration;
+                    return LpAction::Continue;
+                });
+            ASSERT_EQ(relaxation.SolveLp(LpMethod::Dual), LpStatus::Optimal);
+        }
+        std::map<bool, int> iterations;
+        for (bool check : {true, false})
+        {
+            SCOPED_TRACE(std::string(check ? "checked" : "as found") + ", truck cost " + std::to_string(c.truckCost));
+            LpSolver solver;
+            ASSERT_TRUE(solver.Load(TrucksMip(c.truckCost)));
+            LpOptions o = solver.Options();
+            o.checkSolutions = check;
+            solver.SetOptions(o);
+            solver.SetEventHandler(
+                [&](LpEvent e)
+                {
+                    iterations[check] += e == LpEvent::Iteration;
+                    return LpAction::Continue;
+                });
+            ASSERT_EQ(solver.SolveMip(), LpStatus::Optimal);
+            EXPECT_NEAR(solver.ObjValue(), c.objective, 1e-6);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(solver.ColValues()[12 + i], c.trucks[i], 1e-6) << "depot " << i;
+        }
+        if (c.truckCost < 0)
+        {
+            EXPECT_EQ(iterations[false], rootIterations);
+            EXPECT_GT(iterations[true], rootIterations);
+        }
+    }
+}
