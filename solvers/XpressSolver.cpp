@@ -403,7 +403,13 @@ int CXpressSolver::SolveGlobalStep(bool mipOrder)
     }
     if (!GetMipSol())
         Abort("Getting solution");
-    const std::vector<double> x = m_x;
+    // The search takes its integer solutions as found: the integer columns
+    // at the whole numbers they lie within the tolerance of, as a check of
+    // the solution would have fixed them.
+    std::vector<double> x = m_x;
+    for (int j = 0; j < m_nCols && j < static_cast<int>(x.size()); ++j)
+        if (m_colType[j] == lp::kInteger || m_colType[j] == lp::kBinary)
+            x[j] = std::floor(x[j] + 0.5);
     // The fixed problem: the integer columns at their rounded values, as an LP.
     for (int j = 0; j < m_nCols; ++j)
         if (m_colType[j] != lp::kContinuous)
