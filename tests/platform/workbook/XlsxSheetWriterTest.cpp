@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <unistd.h>
 
 namespace
@@ -185,4 +186,81 @@ TEST(XlsxSheetWriter, LargeSheetReadsBackWholeAndSavesAgain)
     add(rows, rows + 10);
     ASSERT_TRUE(writer.Save(path, error)) << error.GetString();
     check(rows + 10);
+}
+
+namespace
+{
+// A part of a saved workbook as its bytes stand.
+std::string PartOf(const CString& path, const char* name)
+{
+    std::string bytes;
+    zip_t* z = zip_open(PathToUtf8(path).c_str(), ZIP_RDONLY, nullptr);
+    if (!z)
+        return bytes;
+    if (zip_file_t* part = zip_fopen(z, name, 0))
+    {
+        char piece[4096];
+        zip_int64_t n = 0;
+        while ((n = zip_fread(part, piece, sizeof piece)) > 0)
+            bytes.append(piece, static_cast<size_t>(n));
+        zip_fclose(part);
+    }
+    zip_close(z);
+    return bytes;
+}
+} // namespace
+
+// The sheet's markup, cell for cell, as other programs read it: each row
+// opened and closed once, a text as it stands, one with markup characters,
+// one longer than a cell's usual room, one that needs the escape, one kept
+// with its blanks, and a sheet name of markup in the workbook part (a second
+// workbook of another name gets its own).
+TEST(XlsxSheetWriter, SheetMarkupIsExactlyAsWritten)
+{
+    TempDir dir;
+    const std::string longText(300, 'w');
+    CXlsxSheetWriter writer("Primal & Dual");
+    ASSERT_TRUE(writer.AddText(0, 0, "Plain", WorkbookAlign::Left));
+    ASSERT_TRUE(writer.AddNumber(0, 1, -2.5));
+    ASSERT_TRUE(writer.AddText(0, 26, "a<b>&\"c\"", WorkbookAlign::Right));
+    ASSERT_TRUE(writer.AddText(2, 0, longText));
+    ASSERT_TRUE(writer.AddText(2, 1, "_x0041_ and\x01"));
+    ASSERT_TRUE(writer.AddText(11, 2, " kept ", WorkbookAlign::Center));
+    ASSERT_TRUE(writer.AddNumber(11, 3, std::numeric_limits<double>::infinity()));
+    ASSERT_TRUE(writer.AddText(11, 4, ""));
+    const CString path((dir.path / "exact.xlsx").string());
+    CString error;
+    ASSERT_TRUE(writer.Save(path, error)) << error.GetString();
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                             "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                             "<dimension ref=\"A1:AA12\"/><sheetData>";
+    EXPECT_EQ(PartOf(path, "xl/worksheets/sheet1.xml"),
+              head +
+                  "<row r=\"1\"><c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t>Plain</t></is></c>"
+                  "<c r=\"B1\"><v>-2.5</v></c>"
+                  "<c r=\"AA1\" s=\"3\" t=\"inlineStr\"><is><t>a&lt;b&gt;&amp;&quot;c&quot;</t></is></c></row>"
+                  "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>" +
+                  longText +
+                  "</t></is></c>"
+                  "<c r=\"B3\" t=\"inlineStr\"><is><t>_x005F_x0041_ and_x0001_</t></is></c></row>"
+                  "<row r=\"12\"><c r=\"C12\" s=\"2\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> kept "
+                  "</t></is></c><c r=\"D12\" t=\"e\"><v>#NUM!</v></c>"
+                  "<c r=\"E12\" t=\"inlineStr\"><is><t></t></is></c></row></sheetData></worksheet>");
+    const auto workbookNaming = [](const std::string& name)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+               "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+               "<bookViews><workbookView/></bookViews><sheets><sheet name=\"" +
+               name + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets><calcPr calcId=\"0\"/></workbook>";
+    };
+    EXPECT_EQ(PartOf(path, "xl/workbook.xml"), workbookNaming("Primal &amp; Dual"));
+    CXlsxSheetWriter other("Other");
+    ASSERT_TRUE(other.AddNumber(0, 0, 1));
+    const CString otherPath((dir.path / "other.xlsx").string());
+    ASSERT_TRUE(other.Save(otherPath, error)) << error.GetString();
+    EXPECT_EQ(PartOf(otherPath, "xl/workbook.xml"), workbookNaming("Other"));
+    ASSERT_TRUE(writer.Save(path, error)) << error.GetString();
+    EXPECT_EQ(PartOf(path, "xl/workbook.xml"), workbookNaming("Primal &amp; Dual"));
 }
