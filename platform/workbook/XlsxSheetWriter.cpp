@@ -154,6 +154,22 @@ char* PutInt(char* at, long long value)
     return std::to_chars(at, at + 24, value).ptr;
 }
 
+// The shortest text that reads back as the value, as std::to_chars gives it.
+// Most of a report's figures are whole numbers: below 2^53 such a number's
+// text is its digits, found as an integer's, unless its scientific form is
+// shorter (more than five digits ending in a zero) or it is a negative zero.
+char* PutShortestNumber(char* at, double value)
+{
+    if (std::fabs(value) < 0x1p53 && value == std::trunc(value) && !(value == 0 && std::signbit(value)))
+    {
+        const long long whole = static_cast<long long>(value);
+        char* const end = std::to_chars(at, at + 24, whole).ptr;
+        if (end - at - (whole < 0 ? 1 : 0) <= 5 || whole % 10 != 0)
+            return end;
+    }
+    return std::to_chars(at, at + 40, value).ptr;
+}
+
 // A cell's opening up to its reference's closing quote.
 char* PutCellStart(char* at, int row, int column)
 {
@@ -359,7 +375,7 @@ bool CXlsxSheetWriter::AddNumber(int row, int column, double value)
     else
     {
         at = Put(at, "><v>");
-        at = std::to_chars(at, at + 40, value).ptr;
+        at = PutShortestNumber(at, value);
         at = Put(at, "</v></c>");
     }
     m_rows.append(cell, static_cast<size_t>(at - cell));

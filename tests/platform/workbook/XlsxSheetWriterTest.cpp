@@ -10,7 +10,9 @@
 
 #include <zip.h>
 
+#include <charconv>
 #include <cmath>
+#include <vector>
 #include <filesystem>
 #include <limits>
 #include <unistd.h>
@@ -263,4 +265,61 @@ TEST(XlsxSheetWriter, SheetMarkupIsExactlyAsWritten)
     EXPECT_EQ(PartOf(otherPath, "xl/workbook.xml"), workbookNaming("Other"));
     ASSERT_TRUE(writer.Save(path, error)) << error.GetString();
     EXPECT_EQ(PartOf(path, "xl/workbook.xml"), workbookNaming("Primal &amp; Dual"));
+}
+
+// A number's text is the shortest that reads back as it, the one
+// std::to_chars gives, whole numbers among them: those whose scientific form
+// is shorter, a negative zero, the largest below 2^53 and beyond.
+TEST(XlsxSheetWriter, NumbersAreTheirShortestTexts)
+{
+    TempDir dir;
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  10000.0,
+                                  -10000.0,
+                                  100000.0,
+                                  -1e5,
+                                  123456.0,
+                                  1000000.0,
+                                  1200000.0,
+                                  1234560.0,
+                                  1e15,
+                                  -1e15,
+                                  1e16,
+                                  1e21,
+                                  9007199254740991.0,
+                                  9007199254740992.0,
+                                  -9007199254740991.0,
+                                  2.5,
+                                  -0.125,
+                                  1e-7,
+                                  123456.789,
+                                  1e300,
+                                  5e-324};
+    uint64_t state = 137;
+    for (int i = 0; i < 2000; ++i)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double whole = static_cast<double>(static_cast<int64_t>(state >> 20) % 100000000000LL);
+        values.push_back(i % 3 == 0 ? whole * 1000 : i % 3 == 1 ? -whole : whole / 8);
+    }
+    CXlsxSheetWriter writer;
+    for (size_t r = 0; r < values.size(); ++r)
+        ASSERT_TRUE(writer.AddNumber(static_cast<int>(r), 0, values[r]));
+    const CString path((dir.path / "numbers.xlsx").string());
+    CString error;
+    ASSERT_TRUE(writer.Save(path, error)) << error.GetString();
+    const std::string sheet = PartOf(path, "xl/worksheets/sheet1.xml");
+    size_t at = 0;
+    for (const double value : values)
+    {
+        char expected[64];
+        const std::string text(expected, std::to_chars(expected, expected + sizeof expected, value).ptr);
+        at = sheet.find("<v>", at);
+        ASSERT_NE(at, std::string::npos);
+        at += 3;
+        EXPECT_EQ(sheet.substr(at, sheet.find('<', at) - at), text);
+    }
 }
