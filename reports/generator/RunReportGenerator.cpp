@@ -1328,6 +1328,12 @@ private:
         for (const auto& [def, rs] : recordsets)
             if (rs)
                 wholeSections.emplace(def, WholeSection(def, *rs));
+        // The reports are written one after another unless the case is large:
+        // then each section's tables for the case are made once and copied
+        // for each report that shows them (a report and its workbook show
+        // the same).
+        const bool apart = rows >= kRowsForReportThreads;
+        std::map<std::pair<const CReportSectionDef*, bool>, std::vector<CSectionRows>> tablesMade;
         const auto writeReport = [&](const CChosenReport& c, std::vector<CString>& files, CString& why)
         {
             for (const CReportSectionDef* def : c.sections)
@@ -1342,8 +1348,18 @@ private:
             bool failed = false;
             std::vector<CSectionRows> sections;
             for (const CReportSectionDef* def : c.sections)
-                for (CSectionRows& table : SectionTables(wholeSections.at(def), facts, c.report->across))
-                    sections.push_back(std::move(table));
+            {
+                if (apart)
+                {
+                    for (CSectionRows& table : SectionTables(wholeSections.at(def), facts, c.report->across))
+                        sections.push_back(std::move(table));
+                    continue;
+                }
+                auto [made, added] = tablesMade.try_emplace({def, c.report->across});
+                if (added)
+                    made->second = SectionTables(wholeSections.at(def), facts, c.report->across);
+                sections.insert(sections.end(), made->second.begin(), made->second.end());
+            }
             const CString base =
                 SafeBaseName(c.report->nameSetting[0] ? facts.Setting(c.report->nameSetting) : CString(),
                              c.report->defaultName) +
@@ -1436,7 +1452,7 @@ private:
             }
             return !failed;
         };
-        return WriteReports(writeReport, rows >= kRowsForReportThreads, written, error);
+        return WriteReports(writeReport, apart, written, error);
     }
 
 public:
