@@ -315,13 +315,15 @@ void DosTime(std::time_t now, uint16_t& time, uint16_t& date)
 // deflated ahead, written here byte for byte as libzip writes it, each part's
 // stream deflated straight into its place: the container of a report's
 // workbook is a few hundred bytes of headers, which libzip made through its
-// sources, a write buffer and seeks back to each local header. False, with
-// `out` empty, for a package of any other part, a name beyond ASCII or one
+// sources, a write buffer and seeks back to each local header. False for a
+// package of any other part, a name beyond ASCII, a name given twice or one
 // that needs the container's 64-bit form: libzip writes those.
 bool ZipHeldParts(const std::vector<CPackagePart>& parts, std::string& out)
 {
     if (parts.size() >= 0xffff)
         return false;
+    std::vector<std::string_view> names;
+    names.reserve(parts.size());
     for (const CPackagePart& part : parts)
     {
         if (part.reader || (!part.deflated && (!part.bytes || part.bytes->size() > kLargestPartDeflatedHere)) ||
@@ -330,7 +332,12 @@ bool ZipHeldParts(const std::vector<CPackagePart>& parts, std::string& out)
         for (const char c : part.name)
             if (static_cast<unsigned char>(c) >= 0x80)
                 return false;
+        names.push_back(part.name);
     }
+    // A name given twice is one entry in libzip's package (the later part's).
+    std::sort(names.begin(), names.end());
+    if (std::adjacent_find(names.begin(), names.end()) != names.end())
+        return false;
     uint16_t time = 0, date = 0;
     DosTime(std::time(nullptr), time, date);
     struct CEntry

@@ -497,6 +497,20 @@ TEST(XlsxParts, HeldPartsAreZippedByteForByteAsTheLibraryZipsThem)
     ASSERT_EQ(here.size(), library.size());
     EXPECT_TRUE(withoutTimes(here) == withoutTimes(library));
     EXPECT_EQ(Le16(here, 10), Le16(library, 10)) << "the same minute and two seconds";
+
+    // A name given twice (libzip keeps the later part in the earlier's
+    // place), a folder's name and a name beyond ASCII: as libzip writes them
+    // too.
+    for (const std::vector<CPackagePart>& others :
+         {std::vector<CPackagePart>{
+              {"a.xml", &small, nullptr}, {"b.xml", &repeated, nullptr}, {"a.xml", &noise, nullptr}},
+          std::vector<CPackagePart>{{"xl/", &empty, nullptr}, {"xl/a.xml", &small, nullptr}},
+          std::vector<CPackagePart>{{"xl/caf\xC3\xA9.xml", &small, nullptr}}})
+    {
+        ASSERT_TRUE(ZipPackageParts(others, here, error)) << error;
+        ASSERT_TRUE(ZipPackagePartsByLibrary(others, library, error)) << error;
+        EXPECT_TRUE(withoutTimes(here) == withoutTimes(library)) << others.front().name;
+    }
 }
 
 // Writing such a package needs no ZIP library: a process that writes only
