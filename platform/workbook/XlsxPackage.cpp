@@ -361,7 +361,7 @@ bool ZipHeldParts(const std::vector<CPackagePart>& parts, std::string& out)
         const size_t data = at + kLocalHeaderSize + part.name.size();
         if (part.deflated)
         {
-            if (part.deflated->size > 0xffffffffu || part.deflated->stream.size() > 0xffffffffu)
+            if (part.deflated->size >= 0xffffffffu || part.deflated->stream.size() >= 0xffffffffu)
                 return fail();
             out.resize(data);
             out += part.deflated->stream;
@@ -384,7 +384,7 @@ bool ZipHeldParts(const std::vector<CPackagePart>& parts, std::string& out)
             entry.compressed = static_cast<uint32_t>(length);
             entry.size = static_cast<uint32_t>(bytes.size());
         }
-        if (out.size() > 0xffffffffu)
+        if (out.size() >= 0xffffffffu)
             return fail();
         char* header = out.data() + at;
         PutLe32(header, 0x04034b50);
@@ -405,7 +405,7 @@ bool ZipHeldParts(const std::vector<CPackagePart>& parts, std::string& out)
     size_t directorySize = 0;
     for (const CPackagePart& part : parts)
         directorySize += kCentralHeaderSize + part.name.size();
-    if (directory + directorySize > 0xffffffffu)
+    if (directory + directorySize >= 0xffffffffu)
         return fail();
     out.resize(directory + directorySize + kEndRecordSize);
     char* at = out.data() + directory;

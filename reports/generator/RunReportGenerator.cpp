@@ -1328,10 +1328,10 @@ private:
         for (const auto& [def, rs] : recordsets)
             if (rs)
                 wholeSections.emplace(def, WholeSection(def, *rs));
-        // The reports are written one after another unless the case is large:
-        // then each section's tables for the case are made once and copied
-        // for each report that shows them (a report and its workbook show
-        // the same).
+        // A small case's reports are written one after another: each
+        // section's tables for the case are made once and copied for each
+        // report that shows them (a report and its workbook show the same).
+        // A large case's reports, written side by side, make their own.
         const bool apart = rows >= kRowsForReportThreads;
         std::map<std::pair<const CReportSectionDef*, bool>, std::vector<CSectionRows>> tablesMade;
         const auto writeReport = [&](const CChosenReport& c, std::vector<CString>& files, CString& why)
