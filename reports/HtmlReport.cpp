@@ -144,6 +144,15 @@ std::string CHtmlReport::Encoded(std::string_view text) const
     return out;
 }
 
+std::string CHtmlReport::Encoded(std::string&& text) const
+{
+    if (AsciiPrefixLength(text) == text.size())
+        return std::move(text);
+    std::string out;
+    ConvertWindows1252Text(text, m_charset, out);
+    return out;
+}
+
 void CHtmlReport::Write(std::string_view text)
 {
     if (!m_bOpen || m_bWriteFailed)
@@ -560,6 +569,8 @@ bool CHtmlReport::MakeTableOfContents(CString& contents, std::string& menuText, 
     text += "<table align=center border=0 cellpadding=1 cellspacing=1 width=\"50%\">\r\n";
     std::string spaces;
     char page[16];
+    CString linkFile, link;
+    bool escapedLink = false;
     for (const auto& entry : m_tocEntries)
     {
         if (PumpReportMessages(false))
@@ -570,7 +581,13 @@ bool CHtmlReport::MakeTableOfContents(CString& contents, std::string& menuText, 
             spaces += "&nbsp;";
         const std::string_view pageText(
             page, static_cast<size_t>(std::to_chars(page, page + sizeof page, entry->m_nPage).ptr - page));
-        const CString link = EscapeReportHtml(entry->m_strLinkFile);
+        // The entries mostly link the one file: its name is escaped once.
+        if (!escapedLink || entry->m_strLinkFile != linkFile)
+        {
+            linkFile = entry->m_strLinkFile;
+            link = EscapeReportHtml(linkFile);
+            escapedLink = true;
+        }
         text += "<tr><td class=";
         text += entry->m_nIndent < 1 ? "bl>" : "lt>";
         text += spaces;
@@ -612,7 +629,7 @@ bool CHtmlReport::MakeTableOfContents(CString& contents, std::string& menuText, 
     const CString frame =
         "<html>\n<head><title>" + m_strTitle + "</title></head>\n<frameset cols=\"*, 4*\">\n<frame src=\"" + menuName +
         "\" name=\"MENUPANE\">\n<frame src=\"" + reportName + "\" name=\"REPORTPANE\">\n</frameset>\n</html>";
-    menuText = Encoded(menu);
+    menuText = Encoded(std::move(menu));
     frameText = Encoded(std::string_view(frame.GetString(), static_cast<size_t>(frame.GetLength())));
     return true;
 }

@@ -134,6 +134,8 @@ private:
     // the report opens); the program's windows-1252 texts are converted to it.
     std::string m_charset = ReportCharsetForLocale();
     std::string Encoded(std::string_view text) const;
+    // The same of a text of its own, which a text of ASCII is as it stands.
+    std::string Encoded(std::string&& text) const;
     size_t m_flushed = 0; // bytes of the document passed to the output
     // While the document is held: how far m_document was searched for the
     // contents anchor, where the anchor is, and where the contents go in the
@@ -149,6 +151,7 @@ private:
     std::string m_row;                             // the heading row being made (WriteHeading)
     std::string m_rowRoom;                         // the room a data row is made in (WriteDataRow)
     std::unique_ptr<CReportRowValues> m_rowValues; // the cells of a table's rows (WriteSourceTable)
+    size_t m_rowValuesUsed = 0; // the most columns a row of the report's tables has had (those cells may be set)
 };
 
 // Lets the events waiting for the user-interface thread through and answers

@@ -34,9 +34,11 @@ void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source
     if (!m_rowValues)
         m_rowValues.reset(new CReportRowValues); // each cell empty, its room left as it is
     CReportRowValues& values = *m_rowValues;
-    for (CReportValue& value : values)
-        if (value.index() != 0)
-            value = std::monostate();
+    // A source fills the cells of its columns only: those of the widest row
+    // the report has had are all that may hold a value.
+    for (size_t c = 0; c < m_rowValuesUsed; ++c)
+        if (values[c].index() != 0)
+            values[c] = std::monostate();
     CReportRowMarks marks{};
     CStringArray texts;
     CStringArray classes;
@@ -60,6 +62,7 @@ void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source
         marks.fill(0);
         const int kind = source.FetchRow(title, values, marks, texts, classes);
         const int nColumns = static_cast<int>(texts.GetSize());
+        m_rowValuesUsed = std::max(m_rowValuesUsed, std::min<size_t>(static_cast<size_t>(nColumns), values.size()));
         if (kind == REPORT_ROW_END)
             break;
         if (kind == REPORT_ROW_SKIP)

@@ -41,6 +41,8 @@ public:
     // Fills the next row and returns its kind (ReportRowKind). The title is
     // the writer's table title; the values were emptied when the table began
     // and keep what the source put there; the marks are zero before each call.
+    // A source sets the values of its columns only (as many as its column
+    // texts).
     virtual int FetchRow(const CString& title, CReportRowValues& values, CReportRowMarks& marks,
                          CStringArray& columnTexts, CStringArray& columnClasses) = 0;
 };

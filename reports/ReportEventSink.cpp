@@ -364,6 +364,28 @@ void CReportWorkbookWriter::Cell(const CReportDataCell& cell)
     }
 }
 
+void CReportWorkbookWriter::Number(int32_t column, double value, int16_t precision)
+{
+    if (m_data)
+        Cell(ReportNumberCell(column, value, precision));
+    else if (!m_stopped)
+        m_sheet->AddNumber(m_row, column, RoundedToPrecision(value == 0 ? 0.0 : value, precision));
+}
+
+void CReportWorkbookWriter::AsciiText(int32_t column, std::string_view text)
+{
+    if (m_data)
+    {
+        CReportDataCell cell;
+        cell.column = column;
+        cell.type = 1;
+        cell.text.assign(text.data(), std::min(text.size(), kLongestDataText));
+        m_data->rows.back().cells.push_back(std::move(cell));
+    }
+    else if (!m_stopped)
+        m_sheet->AddText(m_row, column, text.substr(0, std::min(text.size(), kLongestDataText)), WorkbookAlign::Left);
+}
+
 bool CReportWorkbookWriter::Finish()
 {
     if (m_data)

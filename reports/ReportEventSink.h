@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 struct CReportData;
@@ -79,6 +80,11 @@ public:
     // A row begins (it may have no cells).
     void Row(int32_t row);
     void Cell(const CReportDataCell& cell);
+    // The same as Cell of ReportNumberCell(column, value, precision).
+    void Number(int32_t column, double value, int16_t precision);
+    // The same as Cell of ReportTextCell(column, text) for a text of ASCII
+    // characters without a zero byte, which Windows-1252 and UTF-8 hold alike.
+    void AsciiText(int32_t column, std::string_view text);
     // Writes the workbook; false as ConvertReportData answers.
     bool Finish();
 

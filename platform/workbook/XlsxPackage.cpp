@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -139,7 +140,7 @@ public:
     // false when the compressor or the room cannot be had.
     bool Deflate(std::string_view bytes, std::unique_ptr<char[]>& stream, size_t& length)
     {
-        if (!m_compressor && !(m_compressor = CKeptCompressors::Take()))
+        if (!Ready())
             return false;
         const size_t bound = libdeflate_deflate_compress_bound(m_compressor, bytes.size());
         stream.reset(new (std::nothrow) char[bound]);
@@ -149,7 +150,18 @@ public:
         return length > 0;
     }
 
+    // The most bytes the stream of `size` bytes can take; 0 when no
+    // compressor can be had.
+    size_t Bound(size_t size) { return Ready() ? libdeflate_deflate_compress_bound(m_compressor, size) : 0; }
+    // The stream into the room at `to` (of at least Bound bytes); its length.
+    size_t DeflateInto(std::string_view bytes, char* to, size_t room)
+    {
+        return libdeflate_deflate_compress(m_compressor, bytes.data(), bytes.size(), to, room);
+    }
+
 private:
+    bool Ready() { return m_compressor || (m_compressor = CKeptCompressors::Take()); }
+
     libdeflate_compressor* m_compressor = nullptr;
 };
 
@@ -265,6 +277,169 @@ zip_int64_t ReadDeflatedSource(void* state, void* data, zip_uint64_t length, zip
     }
 }
 
+// The container's fields of a part as libzip writes them for a part handed
+// to it deflated (the stream's sizes and checksum given with it): no extra
+// fields, no data descriptor, the entry made on Unix by format 6.3, as a
+// regular file that all may read and write.
+constexpr uint16_t kVersionNeeded = 20; // deflate
+constexpr uint16_t kVersionMadeBy = (3 << 8) | 63;
+constexpr uint32_t kExternalAttributes = 0100666u << 16;
+constexpr size_t kLocalHeaderSize = 30;
+constexpr size_t kCentralHeaderSize = 46;
+constexpr size_t kEndRecordSize = 22;
+
+void PutLe16(char* at, uint16_t value)
+{
+    at[0] = static_cast<char>(value & 0xff);
+    at[1] = static_cast<char>(value >> 8);
+}
+
+void PutLe32(char* at, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        at[i] = static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// The local time in the container's two-second form (its date from 1980).
+void DosTime(std::time_t now, uint16_t& time, uint16_t& date)
+{
+    std::tm local{};
+    localtime_r(&now, &local);
+    if (local.tm_year < 80)
+        local.tm_year = 80;
+    date = static_cast<uint16_t>(((local.tm_year - 80) << 9) + ((local.tm_mon + 1) << 5) + local.tm_mday);
+    time = static_cast<uint16_t>((local.tm_hour << 11) + (local.tm_min << 5) + (local.tm_sec >> 1));
+}
+
+// A package of parts all held whole (up to the size deflated here) or
+// deflated ahead, written here byte for byte as libzip writes it, each part's
+// stream deflated straight into its place: the container of a report's
+// workbook is a few hundred bytes of headers, which libzip made through its
+// sources, a write buffer and seeks back to each local header. False for a
+// package of any other part, a name beyond ASCII, a name given twice or one
+// that needs the container's 64-bit form: libzip writes those.
+bool ZipHeldParts(const std::vector<CPackagePart>& parts, std::string& out)
+{
+    if (parts.size() >= 0xffff)
+        return false;
+    std::vector<std::string_view> names;
+    names.reserve(parts.size());
+    for (const CPackagePart& part : parts)
+    {
+        if (part.reader || (!part.deflated && (!part.bytes || part.bytes->size() > kLargestPartDeflatedHere)) ||
+            part.name.empty() || part.name.size() >= 0xffff)
+            return false;
+        for (const char c : part.name)
+            if (static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        names.push_back(part.name);
+    }
+    // A name given twice is one entry in libzip's package (the later part's).
+    std::sort(names.begin(), names.end());
+    if (std::adjacent_find(names.begin(), names.end()) != names.end())
+        return false;
+    uint16_t time = 0, date = 0;
+    DosTime(std::time(nullptr), time, date);
+    struct CEntry
+    {
+        uint32_t crc, compressed, size, offset;
+    };
+    std::vector<CEntry> entries;
+    entries.reserve(parts.size());
+    CPartCompressor compressor;
+    out.clear();
+    const auto fail = [&out]
+    {
+        std::string().swap(out);
+        return false;
+    };
+    for (const CPackagePart& part : parts)
+    {
+        const size_t at = out.size();
+        CEntry entry{};
+        entry.offset = static_cast<uint32_t>(at);
+        const size_t data = at + kLocalHeaderSize + part.name.size();
+        if (part.deflated)
+        {
+            if (part.deflated->size >= 0xffffffffu || part.deflated->stream.size() >= 0xffffffffu)
+                return fail();
+            out.resize(data);
+            out += part.deflated->stream;
+            entry.crc = part.deflated->crc;
+            entry.compressed = static_cast<uint32_t>(part.deflated->stream.size());
+            entry.size = static_cast<uint32_t>(part.deflated->size);
+        }
+        else
+        {
+            const std::string_view bytes = *part.bytes;
+            const size_t bound = compressor.Bound(bytes.size());
+            if (bound == 0)
+                return fail();
+            out.resize(data + bound);
+            const size_t length = compressor.DeflateInto(bytes, out.data() + data, bound);
+            if (length == 0)
+                return fail();
+            out.resize(data + length);
+            entry.crc = static_cast<uint32_t>(libdeflate_crc32(0, bytes.data(), bytes.size()));
+            entry.compressed = static_cast<uint32_t>(length);
+            entry.size = static_cast<uint32_t>(bytes.size());
+        }
+        if (out.size() >= 0xffffffffu)
+            return fail();
+        char* header = out.data() + at;
+        PutLe32(header, 0x04034b50);
+        PutLe16(header + 4, kVersionNeeded);
+        PutLe16(header + 6, kFastDeflateFlags);
+        PutLe16(header + 8, ZIP_CM_DEFLATE);
+        PutLe16(header + 10, time);
+        PutLe16(header + 12, date);
+        PutLe32(header + 14, entry.crc);
+        PutLe32(header + 18, entry.compressed);
+        PutLe32(header + 22, entry.size);
+        PutLe16(header + 26, static_cast<uint16_t>(part.name.size()));
+        PutLe16(header + 28, 0);
+        std::memcpy(header + kLocalHeaderSize, part.name.data(), part.name.size());
+        entries.push_back(entry);
+    }
+    const size_t directory = out.size();
+    size_t directorySize = 0;
+    for (const CPackagePart& part : parts)
+        directorySize += kCentralHeaderSize + part.name.size();
+    if (directory + directorySize >= 0xffffffffu)
+        return fail();
+    out.resize(directory + directorySize + kEndRecordSize);
+    char* at = out.data() + directory;
+    for (size_t i = 0; i < parts.size(); ++i)
+    {
+        const CEntry& entry = entries[i];
+        const std::string& name = parts[i].name;
+        PutLe32(at, 0x02014b50);
+        PutLe16(at + 4, kVersionMadeBy);
+        PutLe16(at + 6, kVersionNeeded);
+        PutLe16(at + 8, kFastDeflateFlags);
+        PutLe16(at + 10, ZIP_CM_DEFLATE);
+        PutLe16(at + 12, time);
+        PutLe16(at + 14, date);
+        PutLe32(at + 16, entry.crc);
+        PutLe32(at + 20, entry.compressed);
+        PutLe32(at + 24, entry.size);
+        PutLe16(at + 28, static_cast<uint16_t>(name.size()));
+        std::memset(at + 30, 0, 8); // no extra field, comment, disk or internal attributes
+        PutLe32(at + 38, kExternalAttributes);
+        PutLe32(at + 42, entry.offset);
+        std::memcpy(at + kCentralHeaderSize, name.data(), name.size());
+        at += kCentralHeaderSize + name.size();
+    }
+    PutLe32(at, 0x06054b50);
+    PutLe32(at + 4, 0); // this disk, the directory's disk
+    PutLe16(at + 8, static_cast<uint16_t>(parts.size()));
+    PutLe16(at + 10, static_cast<uint16_t>(parts.size()));
+    PutLe32(at + 12, static_cast<uint32_t>(directorySize));
+    PutLe32(at + 16, static_cast<uint32_t>(directory));
+    PutLe16(at + 20, 0);
+    return true;
+}
+
 } // namespace
 
 bool ZipPackageParts(const std::vector<std::pair<std::string, const std::string*>>& parts, std::string& out,
@@ -277,6 +452,11 @@ bool ZipPackageParts(const std::vector<std::pair<std::string, const std::string*
 }
 
 bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, std::string& error)
+{
+    return ZipHeldParts(parts, out) || ZipPackagePartsByLibrary(parts, out, error);
+}
+
+bool ZipPackagePartsByLibrary(const std::vector<CPackagePart>& parts, std::string& out, std::string& error)
 {
     zip_error_t ze;
     zip_error_init(&ze);

@@ -9,9 +9,9 @@
 #include <vector>
 
 // Zips the named parts, in their order, into `out` (deflated at the fastest
-// level: a part held whole, up to 4 MB, by libdeflate as libzip comes to it,
-// its stream handed over as it stands; a larger part and a reader's part by
-// libzip itself as it streams them). False with the reason.
+// level: a part held whole, up to 4 MB, by libdeflate, its stream put in as
+// it stands; a larger part and a reader's part by libzip itself as it
+// streams them). False with the reason.
 bool ZipPackageParts(const std::vector<std::pair<std::string, const std::string*>>& parts, std::string& out,
                      std::string& error);
 
@@ -53,8 +53,12 @@ struct CPackagePart
     const CDeflatedPart* deflated = nullptr;
 };
 
-// The same for parts of either kind.
+// The same for parts of either kind. A package of parts held whole or
+// deflated ahead (none larger than 4 MB, their names ASCII) is written here
+// byte for byte as libzip writes it; any other through libzip.
 bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, std::string& error);
+// The same always through libzip.
+bool ZipPackagePartsByLibrary(const std::vector<CPackagePart>& parts, std::string& out, std::string& error);
 
 // UTF-8 text for a cell, with the characters XML cannot carry (and a literal
 // "_xHHHH_" that would read as an escape) written as _xHHHH_. XML's own

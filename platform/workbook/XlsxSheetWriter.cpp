@@ -8,6 +8,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 
 namespace
 {
@@ -107,12 +110,79 @@ void AppendXmlText(std::string& out, std::string_view text)
     out.append(text.data() + start, text.size() - start);
 }
 
-bool NeedsEscape(std::string_view text)
+// What a text holds that its cell cannot take as it stands: XML's markup
+// characters (written as entities), and the bytes that may need an _xHHHH_
+// escape (control characters, and the '_' that may start a literal one).
+constexpr int kMarkup = 1;
+constexpr int kNeedsEscape = 2;
+
+struct CTextKindTable
 {
+    unsigned char kind[256] = {};
+    constexpr CTextKindTable()
+    {
+        for (int c = 0; c < 0x20; ++c)
+            kind[c] = kNeedsEscape;
+        kind[static_cast<unsigned char>('_')] = kNeedsEscape;
+        for (const char c : {'&', '<', '>', '"'})
+            kind[static_cast<unsigned char>(c)] = kMarkup;
+    }
+};
+constexpr CTextKindTable kTextKinds;
+
+int TextKinds(std::string_view text)
+{
+    int kinds = 0;
     for (const char c : text)
-        if (static_cast<unsigned char>(c) < 0x20 || c == '_')
-            return true;
-    return false;
+        kinds |= kTextKinds.kind[static_cast<unsigned char>(c)];
+    return kinds;
+}
+
+// A cell's markup is made in a room of this size on the stack, its row's
+// start before it: a text that fits goes in with it.
+constexpr size_t kCellRoom = 256;
+
+template <size_t N>
+char* Put(char* at, const char (&text)[N])
+{
+    std::memcpy(at, text, N - 1);
+    return at + N - 1;
+}
+
+char* PutInt(char* at, long long value)
+{
+    return std::to_chars(at, at + 24, value).ptr;
+}
+
+// The shortest text that reads back as the value, as std::to_chars gives it.
+// Most of a report's figures are whole numbers: below 2^53 such a number's
+// text is its digits, found as an integer's, unless its scientific form is
+// shorter (more than five digits ending in a zero) or it is a negative zero.
+char* PutShortestNumber(char* at, double value)
+{
+    if (std::fabs(value) < 0x1p53 && value == std::trunc(value) && !(value == 0 && std::signbit(value)))
+    {
+        const long long whole = static_cast<long long>(value);
+        char* const end = std::to_chars(at, at + 24, whole).ptr;
+        if (end - at - (whole < 0 ? 1 : 0) <= 5 || whole % 10 != 0)
+            return end;
+    }
+    return std::to_chars(at, at + 40, value).ptr;
+}
+
+// A cell's opening up to its reference's closing quote.
+char* PutCellStart(char* at, int row, int column)
+{
+    at = Put(at, "<c r=\"");
+    char letters[4];
+    int n = 0;
+    for (int c = column + 1; c > 0; c = (c - 1) / 26)
+        letters[n++] = static_cast<char>('A' + (c - 1) % 26);
+    while (n > 0)
+        *at++ = letters[--n];
+    at = PutInt(at, row + 1);
+    *at++ = '"';
+    return at;
 }
 
 // The rows held in memory before they go to the spill file. Several report
@@ -184,6 +254,44 @@ private:
     uint64_t m_at = 0;
 };
 
+// A part that every workbook of this writer holds the same, or every one of
+// a sheet's name, deflated once a process (a run writes a workbook for each
+// report of each case).
+struct CFixedPart
+{
+    std::string bytes;
+    CDeflatedPart deflated;
+    bool ready;
+    explicit CFixedPart(std::string text) : bytes(std::move(text)), ready(DeflatePackagePart(bytes, deflated)) {}
+    CPackagePart Named(const char* name) const { return {name, &bytes, nullptr, ready ? &deflated : nullptr}; }
+};
+
+// The workbook part that names the sheet: kept for the few names a process
+// writes (the reports' sheets all have the one), made anew beyond them.
+std::shared_ptr<const CFixedPart> WorkbookPartOf(const std::string& sheetName)
+{
+    constexpr size_t kMostNames = 8;
+    static std::mutex mutex;
+    // Never destroyed: a workbook written during the process's exit still finds it.
+    static auto& kept = *new std::map<std::string, std::shared_ptr<const CFixedPart>>;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (const auto it = kept.find(sheetName); it != kept.end())
+            return it->second;
+    }
+    std::string workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                           "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                           "<bookViews><workbookView/></bookViews><sheets><sheet name=\"";
+    AppendXmlText(workbook, sheetName);
+    workbook += "\" sheetId=\"1\" r:id=\"rId1\"/></sheets><calcPr calcId=\"0\"/></workbook>";
+    auto part = std::make_shared<const CFixedPart>(std::move(workbook));
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (part->ready && kept.size() < kMostNames)
+        kept.emplace(sheetName, part);
+    return part;
+}
+
 } // namespace
 
 CXlsxSheetWriter::CXlsxSheetWriter(std::string sheetNameUtf8) : m_sheetName(std::move(sheetNameUtf8))
@@ -226,7 +334,7 @@ bool CXlsxSheetWriter::SetColumnWidth(int column, double width)
     return true;
 }
 
-bool CXlsxSheetWriter::Place(int row, int column)
+bool CXlsxSheetWriter::Place(int row, int column, char*& at)
 {
     if (row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns)
     {
@@ -243,10 +351,10 @@ bool CXlsxSheetWriter::Place(int row, int column)
         if (m_rows.size() >= kSpillSize)
             Spill();
         if (m_lastRow >= 0)
-            m_rows += "</row>";
-        m_rows += "<row r=\"";
-        AppendInt(m_rows, row + 1);
-        m_rows += "\">";
+            at = Put(at, "</row>");
+        at = Put(at, "<row r=\"");
+        at = PutInt(at, row + 1);
+        at = Put(at, "\">");
         m_lastRow = row;
     }
     m_lastColumn = column;
@@ -254,51 +362,62 @@ bool CXlsxSheetWriter::Place(int row, int column)
     return true;
 }
 
-void CXlsxSheetWriter::AppendCellStart(int row, int column)
-{
-    m_rows += "<c r=\"";
-    AppendColumnName(m_rows, column);
-    AppendInt(m_rows, row + 1);
-    m_rows += '"';
-}
-
 bool CXlsxSheetWriter::AddNumber(int row, int column, double value)
 {
-    if (!Place(row, column))
+    // The row's start and the cell made in one piece and appended at once.
+    char cell[kCellRoom];
+    char* at = cell;
+    if (!Place(row, column, at))
         return false;
-    AppendCellStart(row, column);
+    at = PutCellStart(at, row, column);
     if (!std::isfinite(value))
+        at = Put(at, " t=\"e\"><v>#NUM!</v></c>");
+    else
     {
-        m_rows += " t=\"e\"><v>#NUM!</v></c>";
-        return true;
+        at = Put(at, "><v>");
+        at = PutShortestNumber(at, value);
+        at = Put(at, "</v></c>");
     }
-    m_rows += "><v>";
-    AppendDouble(m_rows, value);
-    m_rows += "</v></c>";
+    m_rows.append(cell, static_cast<size_t>(at - cell));
     return true;
 }
 
 bool CXlsxSheetWriter::AddText(int row, int column, std::string_view utf8, WorkbookAlign align)
 {
-    if (!Place(row, column))
+    char cell[kCellRoom];
+    char* at = cell;
+    if (!Place(row, column, at))
         return false;
-    AppendCellStart(row, column);
+    at = PutCellStart(at, row, column);
     const int style = static_cast<int>(align);
     if (style > 0)
     {
-        m_rows += " s=\"";
-        AppendInt(m_rows, style);
-        m_rows += '"';
+        at = Put(at, " s=\"");
+        at = PutInt(at, style);
+        *at++ = '"';
     }
-    m_rows += " t=\"inlineStr\"><is><t";
+    at = Put(at, " t=\"inlineStr\"><is><t");
     if (!utf8.empty() && (utf8.front() == ' ' || utf8.back() == ' ' || utf8.front() == '\t' || utf8.back() == '\t' ||
                           utf8.front() == '\n' || utf8.back() == '\n'))
-        m_rows += " xml:space=\"preserve\"";
-    m_rows += '>';
-    if (NeedsEscape(utf8))
+        at = Put(at, " xml:space=\"preserve\"");
+    *at++ = '>';
+    const int kinds = TextKinds(utf8);
+    constexpr size_t kTail = sizeof "</t></is></c>" - 1;
+    if (kinds == 0 && utf8.size() + kTail <= static_cast<size_t>(cell + kCellRoom - at))
+    {
+        // A text as it stands goes in with its cell, in the one append.
+        std::memcpy(at, utf8.data(), utf8.size());
+        at = Put(at + utf8.size(), "</t></is></c>");
+        m_rows.append(cell, static_cast<size_t>(at - cell));
+        return true;
+    }
+    m_rows.append(cell, static_cast<size_t>(at - cell));
+    if (kinds & kNeedsEscape)
         AppendXmlText(m_rows, EscapePackageText(utf8));
-    else
+    else if (kinds & kMarkup)
         AppendXmlText(m_rows, utf8);
+    else
+        m_rows.append(utf8);
     m_rows += "</t></is></c>";
     return true;
 }
@@ -375,28 +494,12 @@ bool CXlsxSheetWriter::SaveSpilled(const CString& path, const std::string& head,
 
 bool CXlsxSheetWriter::SaveParts(const CString& path, const CPackagePart& sheet, CString& error)
 {
-    std::string workbook = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-                           "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-                           "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-                           "<bookViews><workbookView/></bookViews><sheets><sheet name=\"";
-    AppendXmlText(workbook, m_sheetName);
-    workbook += "\" sheetId=\"1\" r:id=\"rId1\"/></sheets><calcPr calcId=\"0\"/></workbook>";
-
-    // The parts every workbook of this writer holds the same are deflated once
-    // a process (a run writes a workbook for each report of each case).
-    struct CFixedPart
-    {
-        std::string bytes;
-        CDeflatedPart deflated;
-        bool ready;
-        explicit CFixedPart(const char* text) : bytes(text), ready(DeflatePackagePart(bytes, deflated)) {}
-        CPackagePart Named(const char* name) const { return {name, &bytes, nullptr, ready ? &deflated : nullptr}; }
-    };
     static const CFixedPart contentTypes(kContentTypes), rootRels(kRootRels), workbookRels(kWorkbookRels),
         styles(kStyles);
+    const std::shared_ptr<const CFixedPart> workbook = WorkbookPartOf(m_sheetName);
     const std::vector<CPackagePart> parts = {contentTypes.Named("[Content_Types].xml"),
                                              rootRels.Named("_rels/.rels"),
-                                             {"xl/workbook.xml", &workbook, nullptr},
+                                             workbook->Named("xl/workbook.xml"),
                                              workbookRels.Named("xl/_rels/workbook.xml.rels"),
                                              styles.Named("xl/styles.xml"),
                                              sheet};

@@ -44,8 +44,10 @@ public:
     const CString& GetError() const { return m_error; }
 
 private:
-    bool Place(int row, int column);
-    void AppendCellStart(int row, int column);
+    // Checks the cell's place and writes the start of its row at `at` when
+    // it opens a row (the rows held moved to the spill file first when they
+    // have grown large).
+    bool Place(int row, int column, char*& at);
 
     std::string m_sheetName;
     std::map<int, double> m_widths;

@@ -806,6 +806,52 @@ private:
     CString m_note;
 };
 
+// Whether a workbook's writer takes numbers and ASCII texts without a cell
+// made for them.
+template <class Out>
+constexpr bool kTakesCellsInPlace = requires(Out& out)
+{
+    out.Number(int32_t{0}, 0.0, int16_t{0});
+    out.AsciiText(int32_t{0}, std::string_view());
+};
+
+// A section's cell of the current row handed to `out` as it stands in the
+// section's rows, as the cell WorkbookCells makes of its value would be: a
+// null left out, a figure as a number, a text column's text of ASCII bytes
+// (none zero) without its trailing blanks. False for the cells it makes.
+template <class Out>
+bool PutCellInPlace(const CSectionRows& section, size_t column, Out& out)
+{
+    CDbRowBlock::CCell cell;
+    if (!section.Peek(column, cell))
+        return false;
+    const int32_t at = static_cast<int32_t>(column);
+    const ReportColumnKind kind = section.kinds[column];
+    if (cell.kind == CDbValue::kindNull)
+        return true;
+    if (kind != ReportColumnKind::text)
+    {
+        const int16_t precision = static_cast<int16_t>(kind == ReportColumnKind::integer ? 0 : -1);
+        if (cell.kind == CDbValue::kindInt || cell.kind == CDbValue::kindBool)
+            out.Number(at, static_cast<double>(cell.integer), precision);
+        else if (cell.kind == CDbValue::kindDouble || cell.kind == CDbValue::kindDate)
+            out.Number(at, cell.number, precision);
+        else
+            return false;
+        return true;
+    }
+    if (cell.kind != CDbValue::kindText)
+        return false;
+    std::string_view text = cell.text;
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) - 1u >= 0x7fu) // a zero byte, or beyond ASCII
+            return false;
+    while (!text.empty() && (text.back() == ' ' || (text.back() >= '\t' && text.back() <= '\r')))
+        text.remove_suffix(1);
+    out.AsciiText(at, text);
+    return true;
+}
+
 // The cells of a report's workbook, handed to `out` row by row in sheet
 // order (`out.Row(index)`, then `out.Cell(cell)` for each of its cells): the
 // title and the case, then each section's title, headings and rows, a blank
@@ -842,6 +888,9 @@ void WorkbookCells(const CString& title, const CCaseFacts& facts, std::vector<CS
             out.Row(row++);
             for (size_t i = 0; i < kinds.size(); ++i)
             {
+                if constexpr (kTakesCellsInPlace<Out>)
+                    if (PutCellInPlace(section, i, out))
+                        continue;
                 const CDbValue& value = section.Cell(i);
                 if (value.IsNull())
                     continue;
@@ -1279,6 +1328,12 @@ private:
         for (const auto& [def, rs] : recordsets)
             if (rs)
                 wholeSections.emplace(def, WholeSection(def, *rs));
+        // A small case's reports are written one after another: each
+        // section's tables for the case are made once and copied for each
+        // report that shows them (a report and its workbook show the same).
+        // A large case's reports, written side by side, make their own.
+        const bool apart = rows >= kRowsForReportThreads;
+        std::map<std::pair<const CReportSectionDef*, bool>, std::vector<CSectionRows>> tablesMade;
         const auto writeReport = [&](const CChosenReport& c, std::vector<CString>& files, CString& why)
         {
             for (const CReportSectionDef* def : c.sections)
@@ -1293,8 +1348,18 @@ private:
             bool failed = false;
             std::vector<CSectionRows> sections;
             for (const CReportSectionDef* def : c.sections)
-                for (CSectionRows& table : SectionTables(wholeSections.at(def), facts, c.report->across))
-                    sections.push_back(std::move(table));
+            {
+                if (apart)
+                {
+                    for (CSectionRows& table : SectionTables(wholeSections.at(def), facts, c.report->across))
+                        sections.push_back(std::move(table));
+                    continue;
+                }
+                auto [made, added] = tablesMade.try_emplace({def, c.report->across});
+                if (added)
+                    made->second = SectionTables(wholeSections.at(def), facts, c.report->across);
+                sections.insert(sections.end(), made->second.begin(), made->second.end());
+            }
             const CString base =
                 SafeBaseName(c.report->nameSetting[0] ? facts.Setting(c.report->nameSetting) : CString(),
                              c.report->defaultName) +
@@ -1387,7 +1452,7 @@ private:
             }
             return !failed;
         };
-        return WriteReports(writeReport, rows >= kRowsForReportThreads, written, error);
+        return WriteReports(writeReport, apart, written, error);
     }
 
 public:

@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 namespace
 {
@@ -265,6 +266,79 @@ TEST(ReportEventSink, WorkbookFiguresAreTheirFixedPointTextsReadBack)
             ADD_FAILURE() << std::hexfloat << f.value << " at " << f.precision << ": " << cell->m_dValue << ", not "
                           << want;
         }
+    }
+}
+
+// A workbook's numbers and ASCII texts handed over without a cell made for
+// them give the workbook their cells give, of either kind: figures rounded
+// to their precision, a negative zero shown as 0, a text past the longest a
+// data file holds cut there, and nothing after a text the code page cannot
+// hold.
+TEST(ReportEventSink, CellsHandedOverInPlaceWriteTheWorkbookTheirCellsWrite)
+{
+    testsupport::AppStateGuard guard;
+    testsupport::TempFolder folder("inplace");
+    const std::string longText(0x8000 + 5, 't');
+    struct CEntry
+    {
+        bool number;
+        double value;
+        int16_t precision;
+        std::string text;
+    };
+    const std::vector<CEntry> entries = {{true, 2.675, 2, ""},
+                                         {true, -0.0, -1, ""},
+                                         {true, 1234567.891, 0, ""},
+                                         {false, 0, 0, "Crude"},
+                                         {false, 0, 0, ""},
+                                         {false, 0, 0, longText},
+                                         {true, 1e-7, -1, ""},
+                                         {false, 0, 0, "<&\">"},
+                                         {false, 0, 0, "Caf\xC3\xA9"},
+                                         {false, 0, 0, "\xF0\x9F\x98\x80"},
+                                         {true, 5, 0, ""}};
+    for (const char* kind : {".xlsx", ".xls"})
+    {
+        const auto write = [&](const std::string& name, bool inPlace)
+        {
+            const std::string book = (folder.path() / (name + kind)).string();
+            CReportWorkbookWriter writer(CString(book.c_str()), 2, nullptr);
+            for (size_t r = 0; r < entries.size(); ++r)
+            {
+                const CEntry& e = entries[r];
+                writer.Row(static_cast<int32_t>(r));
+                const bool ascii = std::all_of(e.text.begin(), e.text.end(),
+                                               [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+                if (e.number && inPlace)
+                    writer.Number(1, e.value, e.precision);
+                else if (e.number)
+                    writer.Cell(ReportNumberCell(1, e.value, e.precision));
+                else if (inPlace && ascii)
+                    writer.AsciiText(0, e.text);
+                else if (ascii)
+                    writer.Cell(ReportTextCell(0, CString(e.text.c_str())));
+                else
+                {
+                    CReportDataCell cell; // a text as UTF-8
+                    cell.type = 1;
+                    cell.text = e.text;
+                    writer.Cell(cell);
+                }
+            }
+            EXPECT_TRUE(writer.Finish()) << book;
+            std::ifstream in(book, std::ios::binary);
+            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            // A package's entries carry the two-second time they were written at.
+            for (size_t i = 0; i + 16 <= bytes.size(); ++i)
+                if (bytes.compare(i, 4, "PK\x03\x04") == 0)
+                    bytes.replace(i + 10, 4, 4, '\0');
+                else if (bytes.compare(i, 4, "PK\x01\x02") == 0)
+                    bytes.replace(i + 12, 4, 4, '\0');
+            return bytes;
+        };
+        const std::string byCells = write("Cells000001", false), inPlace = write("Place000001", true);
+        ASSERT_FALSE(byCells.empty()) << kind;
+        EXPECT_TRUE(byCells == inPlace) << kind;
     }
 }
 

@@ -11,6 +11,7 @@
 #include <zip.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -454,4 +455,83 @@ TEST(XlsxParts, PartsDeflatedHereOrAheadReadBackWhole)
         }
         EXPECT_EQ(entries, 5);
     }
+}
+
+// A package of parts held whole or deflated ahead is written without libzip,
+// byte for byte as libzip writes it (the entries' two-second times aside,
+// which a write on each side of a tick may differ in): parts empty, small,
+// incompressible, repeated, deflated ahead, and one of the largest size
+// deflated here.
+TEST(XlsxParts, HeldPartsAreZippedByteForByteAsTheLibraryZipsThem)
+{
+    std::string noise(50'000, '\0');
+    uint32_t state = 99;
+    for (char& c : noise)
+    {
+        state = state * 1103515245u + 12345u;
+        c = static_cast<char>(state >> 24);
+    }
+    std::string largest;
+    while (largest.size() < (4u << 20) - 64)
+        largest += "<c r=\"A" + std::to_string(largest.size()) + "\"><v>2.5</v></c>";
+    largest.resize(4u << 20, ' ');
+    const std::string empty, small = "<Types/>", repeated(100'000, 'x');
+    CDeflatedPart ahead;
+    ASSERT_TRUE(DeflatePackagePart("<styleSheet>" + repeated + "</styleSheet>", ahead));
+    const std::vector<CPackagePart> parts = {
+        {"[Content_Types].xml", &small, nullptr},         {"empty.xml", &empty, nullptr},
+        {"xl/styles.xml", nullptr, nullptr, &ahead},      {"xl/media/noise.bin", &noise, nullptr},
+        {"xl/worksheets/sheet1.xml", &repeated, nullptr}, {"xl/worksheets/sheet2.xml", &largest, nullptr}};
+    const auto withoutTimes = [](std::string bytes)
+    {
+        for (size_t i = 0; i + 4 <= bytes.size(); ++i)
+            if (std::memcmp(&bytes[i], "PK\x03\x04", 4) == 0 && i + 14 <= bytes.size())
+                std::memset(&bytes[i + 10], 0, 4);
+            else if (std::memcmp(&bytes[i], "PK\x01\x02", 4) == 0 && i + 16 <= bytes.size())
+                std::memset(&bytes[i + 12], 0, 4);
+        return bytes;
+    };
+    std::string here, library, error;
+    ASSERT_TRUE(ZipPackageParts(parts, here, error)) << error;
+    ASSERT_TRUE(ZipPackagePartsByLibrary(parts, library, error)) << error;
+    ASSERT_EQ(here.size(), library.size());
+    EXPECT_TRUE(withoutTimes(here) == withoutTimes(library));
+    EXPECT_EQ(Le16(here, 10), Le16(library, 10)) << "the same minute and two seconds";
+
+    // A name given twice (libzip keeps the later part in the earlier's
+    // place), a folder's name and a name beyond ASCII: as libzip writes them
+    // too.
+    for (const std::vector<CPackagePart>& others :
+         {std::vector<CPackagePart>{
+              {"a.xml", &small, nullptr}, {"b.xml", &repeated, nullptr}, {"a.xml", &noise, nullptr}},
+          std::vector<CPackagePart>{{"xl/", &empty, nullptr}, {"xl/a.xml", &small, nullptr}},
+          std::vector<CPackagePart>{{"xl/caf\xC3\xA9.xml", &small, nullptr}}})
+    {
+        ASSERT_TRUE(ZipPackageParts(others, here, error)) << error;
+        ASSERT_TRUE(ZipPackagePartsByLibrary(others, library, error)) << error;
+        EXPECT_TRUE(withoutTimes(here) == withoutTimes(library)) << others.front().name;
+    }
+}
+
+// Writing such a package needs no ZIP library: a process that writes only
+// report workbooks (whose model's workbooks are read from the kept cells)
+// never loads it.
+TEST(XlsxParts, HeldPartsAreZippedWithoutLoadingTheLibrary)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child starts afresh, nothing loaded
+    const auto loaded = []
+    {
+        std::ifstream maps("/proc/self/maps");
+        const std::string text((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+        return text.find("libzip") != std::string::npos;
+    };
+    const auto write = [&loaded]
+    {
+        const std::string types = "<Types/>", sheet(10'000, 'x');
+        std::string out, error;
+        const bool zipped = ZipPackageParts(
+            {{"[Content_Types].xml", &types, nullptr}, {"xl/worksheets/sheet1.xml", &sheet, nullptr}}, out, error);
+        std::exit(!zipped ? 2 : loaded() ? 1 : 0);
+    };
+    EXPECT_EXIT(write(), ::testing::ExitedWithCode(0), "");
 }

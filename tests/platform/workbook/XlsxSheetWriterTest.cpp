@@ -10,8 +10,11 @@
 
 #include <zip.h>
 
+#include <charconv>
 #include <cmath>
+#include <vector>
 #include <filesystem>
+#include <limits>
 #include <unistd.h>
 
 namespace
@@ -185,4 +188,138 @@ TEST(XlsxSheetWriter, LargeSheetReadsBackWholeAndSavesAgain)
     add(rows, rows + 10);
     ASSERT_TRUE(writer.Save(path, error)) << error.GetString();
     check(rows + 10);
+}
+
+namespace
+{
+// A part of a saved workbook as its bytes stand.
+std::string PartOf(const CString& path, const char* name)
+{
+    std::string bytes;
+    zip_t* z = zip_open(PathToUtf8(path).c_str(), ZIP_RDONLY, nullptr);
+    if (!z)
+        return bytes;
+    if (zip_file_t* part = zip_fopen(z, name, 0))
+    {
+        char piece[4096];
+        zip_int64_t n = 0;
+        while ((n = zip_fread(part, piece, sizeof piece)) > 0)
+            bytes.append(piece, static_cast<size_t>(n));
+        zip_fclose(part);
+    }
+    zip_close(z);
+    return bytes;
+}
+} // namespace
+
+// The sheet's markup, cell for cell, as other programs read it: each row
+// opened and closed once, a text as it stands, one with markup characters,
+// one longer than a cell's usual room, one that needs the escape, one kept
+// with its blanks, and a sheet name of markup in the workbook part (a second
+// workbook of another name gets its own).
+TEST(XlsxSheetWriter, SheetMarkupIsExactlyAsWritten)
+{
+    TempDir dir;
+    const std::string longText(300, 'w');
+    CXlsxSheetWriter writer("Primal & Dual");
+    ASSERT_TRUE(writer.AddText(0, 0, "Plain", WorkbookAlign::Left));
+    ASSERT_TRUE(writer.AddNumber(0, 1, -2.5));
+    ASSERT_TRUE(writer.AddText(0, 26, "a<b>&\"c\"", WorkbookAlign::Right));
+    ASSERT_TRUE(writer.AddText(2, 0, longText));
+    ASSERT_TRUE(writer.AddText(2, 1, "_x0041_ and\x01"));
+    ASSERT_TRUE(writer.AddText(11, 2, " kept ", WorkbookAlign::Center));
+    ASSERT_TRUE(writer.AddNumber(11, 3, std::numeric_limits<double>::infinity()));
+    ASSERT_TRUE(writer.AddText(11, 4, ""));
+    const CString path((dir.path / "exact.xlsx").string());
+    CString error;
+    ASSERT_TRUE(writer.Save(path, error)) << error.GetString();
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                             "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+                             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                             "<dimension ref=\"A1:AA12\"/><sheetData>";
+    EXPECT_EQ(PartOf(path, "xl/worksheets/sheet1.xml"),
+              head +
+                  "<row r=\"1\"><c r=\"A1\" s=\"1\" t=\"inlineStr\"><is><t>Plain</t></is></c>"
+                  "<c r=\"B1\"><v>-2.5</v></c>"
+                  "<c r=\"AA1\" s=\"3\" t=\"inlineStr\"><is><t>a&lt;b&gt;&amp;&quot;c&quot;</t></is></c></row>"
+                  "<row r=\"3\"><c r=\"A3\" t=\"inlineStr\"><is><t>" +
+                  longText +
+                  "</t></is></c>"
+                  "<c r=\"B3\" t=\"inlineStr\"><is><t>_x005F_x0041_ and_x0001_</t></is></c></row>"
+                  "<row r=\"12\"><c r=\"C12\" s=\"2\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> kept "
+                  "</t></is></c><c r=\"D12\" t=\"e\"><v>#NUM!</v></c>"
+                  "<c r=\"E12\" t=\"inlineStr\"><is><t></t></is></c></row></sheetData></worksheet>");
+    const auto workbookNaming = [](const std::string& name)
+    {
+        return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+               "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+               "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+               "<bookViews><workbookView/></bookViews><sheets><sheet name=\"" +
+               name + "\" sheetId=\"1\" r:id=\"rId1\"/></sheets><calcPr calcId=\"0\"/></workbook>";
+    };
+    EXPECT_EQ(PartOf(path, "xl/workbook.xml"), workbookNaming("Primal &amp; Dual"));
+    CXlsxSheetWriter other("Other");
+    ASSERT_TRUE(other.AddNumber(0, 0, 1));
+    const CString otherPath((dir.path / "other.xlsx").string());
+    ASSERT_TRUE(other.Save(otherPath, error)) << error.GetString();
+    EXPECT_EQ(PartOf(otherPath, "xl/workbook.xml"), workbookNaming("Other"));
+    ASSERT_TRUE(writer.Save(path, error)) << error.GetString();
+    EXPECT_EQ(PartOf(path, "xl/workbook.xml"), workbookNaming("Primal &amp; Dual"));
+}
+
+// A number's text is the shortest that reads back as it, the one
+// std::to_chars gives, whole numbers among them: those whose scientific form
+// is shorter, a negative zero, the largest below 2^53 and beyond.
+TEST(XlsxSheetWriter, NumbersAreTheirShortestTexts)
+{
+    TempDir dir;
+    std::vector<double> values = {0.0,
+                                  -0.0,
+                                  1.0,
+                                  -1.0,
+                                  10000.0,
+                                  -10000.0,
+                                  100000.0,
+                                  -1e5,
+                                  123456.0,
+                                  1000000.0,
+                                  1200000.0,
+                                  1234560.0,
+                                  1e15,
+                                  -1e15,
+                                  1e16,
+                                  1e21,
+                                  9007199254740991.0,
+                                  9007199254740992.0,
+                                  -9007199254740991.0,
+                                  2.5,
+                                  -0.125,
+                                  1e-7,
+                                  123456.789,
+                                  1e300,
+                                  5e-324};
+    uint64_t state = 137;
+    for (int i = 0; i < 2000; ++i)
+    {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const double whole = static_cast<double>(static_cast<int64_t>(state >> 20) % 100000000000LL);
+        values.push_back(i % 3 == 0 ? whole * 1000 : i % 3 == 1 ? -whole : whole / 8);
+    }
+    CXlsxSheetWriter writer;
+    for (size_t r = 0; r < values.size(); ++r)
+        ASSERT_TRUE(writer.AddNumber(static_cast<int>(r), 0, values[r]));
+    const CString path((dir.path / "numbers.xlsx").string());
+    CString error;
+    ASSERT_TRUE(writer.Save(path, error)) << error.GetString();
+    const std::string sheet = PartOf(path, "xl/worksheets/sheet1.xml");
+    size_t at = 0;
+    for (const double value : values)
+    {
+        char expected[64];
+        const std::string text(expected, std::to_chars(expected, expected + sizeof expected, value).ptr);
+        at = sheet.find("<v>", at);
+        ASSERT_NE(at, std::string::npos);
+        at += 3;
+        EXPECT_EQ(sheet.substr(at, sheet.find('<', at) - at), text);
+    }
 }
