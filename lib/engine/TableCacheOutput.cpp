@@ -425,6 +425,7 @@ struct KeptSummary
 };
 
 std::atomic<std::size_t> g_summariesMade{0};
+constexpr std::size_t kKeptTrailerBytes = std::size_t{192} << 10; // a small model's some 90 KB
 
 // The summary of the facts: the last one made when its facts are the same
 // (the trailer is made of the facts alone), else a new one, kept for the next.
@@ -443,8 +444,13 @@ std::shared_ptr<const KeptSummary> SummaryOf(TableCacheFacts&& facts, CString& e
         !formats::ClassicTableMapTrailer(made->summary, made->trailer, error))
         return nullptr;
     made->facts = std::move(facts);
-    std::lock_guard<std::mutex> lock(mutex);
-    last = made;
+    // A large model's summary is not held between its writes: it would weigh
+    // on the run's memory through the case loop.
+    if (made->trailer.size() <= kKeptTrailerBytes)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        last = made;
+    }
     return made;
 }
 } // namespace

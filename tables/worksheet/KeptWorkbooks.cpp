@@ -99,6 +99,8 @@ public:
         }
         fresh->m_stamp = stamp;
         fresh->m_readNs = readNs;
+        if (stamp.size > kKeptWorkbookBytes)
+            return fresh;
         m_kept.push_back(fresh);
         while (m_kept.size() > kKeptWorkbooks)
             m_kept.erase(m_kept.begin());

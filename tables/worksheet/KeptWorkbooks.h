@@ -13,8 +13,11 @@
 // Sheets are read when first asked for and shared: a sheet handed out stays
 // whole while its holder keeps it, whatever the keeper lets go meanwhile.
 // Each workbook keeps the sheets asked last (at least kKeptSheets, more
-// while their cells stay within kKeptCells); at most kKeptWorkbooks
-// workbooks are kept, those used longest ago let go first.
+// while their cells stay within kKeptCells). The keeper holds at most
+// kKeptWorkbooks workbooks of at most kKeptWorkbookBytes each (those used
+// longest ago let go first): a model's own workbooks, a few kilobytes each,
+// are read once a run, while a large workbook, whose cells would weigh on the
+// run's memory to its end, is read as each open asks.
 #pragma once
 
 #include "platform/afx/String.h"
@@ -40,7 +43,7 @@ public:
     int HeldSheetCount();
 
     static constexpr std::size_t kKeptSheets = 4;
-    static constexpr std::size_t kKeptCells = 16384;
+    static constexpr std::size_t kKeptCells = 1024;
 
 private:
     friend class CKeptWorkbooks;
@@ -63,3 +66,4 @@ std::size_t KeptWorkbookComparisons();
 void ReleaseKeptWorkbooks();
 
 constexpr std::size_t kKeptWorkbooks = 8;
+constexpr std::int64_t kKeptWorkbookBytes = std::int64_t{1} << 20; // the file's size

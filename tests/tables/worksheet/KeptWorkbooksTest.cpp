@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -122,4 +123,37 @@ TEST(KeptWorkbooks, AnUnchangedWorkbookIsReadOnceAndAChangedOneAgain)
     auto gone = OpenWksFile(path.c_str(), "S");
     EXPECT_NE(gone->error, 0);
     EXPECT_NE(gone->GetErrorText().Find("Model.xlsx"), -1) << gone->GetErrorText().GetString();
+}
+
+// A large workbook is not kept past its open: its cells would weigh on the
+// run's memory to its end.
+TEST(KeptWorkbooks, ALargeWorkbookIsNotKept)
+{
+    InstallWorksheetTableReaders();
+    testsupport::TempFolder folder("kept-workbooks");
+    const std::string path = folder / "Large.xlsx";
+    {
+        // Texts that do not compress, enough to pass the size kept.
+        CXlsxEditor editor;
+        ASSERT_TRUE(editor.CreateNew("S"));
+        ASSERT_TRUE(editor.SetText(0, 0, 0, "AAAA"));
+        std::uint64_t seed = 12345;
+        for (int r = 1; r <= 2 * static_cast<int>(kKeptWorkbookBytes / 30000) + 8; ++r)
+        {
+            std::string text(30000, ' ');
+            for (char& c : text)
+            {
+                seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+                c = static_cast<char>('!' + (seed >> 33) % 94);
+            }
+            ASSERT_TRUE(editor.SetText(0, r, 0, text.c_str()));
+        }
+        ASSERT_TRUE(editor.SaveAs(path.c_str()));
+    }
+    ASSERT_GT(static_cast<std::int64_t>(fs::file_size(path)), kKeptWorkbookBytes);
+    Age(path, 60);
+    const std::size_t readings = KeptWorkbookReadings();
+    EXPECT_EQ(A1(path), "AAAA");
+    EXPECT_EQ(A1(path), "AAAA");
+    EXPECT_EQ(KeptWorkbookReadings(), readings + 2);
 }
