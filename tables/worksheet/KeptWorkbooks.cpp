@@ -56,37 +56,49 @@ public:
         return keeper;
     }
 
+    // The file is read and its workbook made outside the keeper's lock: a
+    // thread opening one workbook does not wait for another's.
     std::shared_ptr<CKeptWorkbook> Open(const CString& path, CString& error)
     {
         const WksFileStamp now = GetWksFileStamp(path);
-        std::lock_guard<std::mutex> lock(m_mutex);
-        auto it = std::find_if(m_kept.begin(), m_kept.end(),
-                               [&](const std::shared_ptr<CKeptWorkbook>& k) { return k->m_book.GetPath() == path; });
-        std::shared_ptr<CKeptWorkbook> kept = it != m_kept.end() ? *it : nullptr;
-        if (kept)
+        std::shared_ptr<CKeptWorkbook> kept;
+        WksFileStamp keptStamp;
         {
-            m_kept.erase(it);
-            if (now.IsSet() && kept->m_stamp == now && IsWksFileStampSettled(now, kept->m_readNs, kSettleMarginNs))
+            std::lock_guard<std::mutex> lock(m_mutex);
+            auto it = Find(path);
+            if (it != m_kept.end())
             {
-                m_kept.push_back(kept);
-                return kept;
+                kept = *it;
+                keptStamp = kept->m_stamp;
+                if (now.IsSet() && keptStamp == now && IsWksFileStampSettled(now, kept->m_readNs, kSettleMarginNs))
+                {
+                    m_kept.erase(it);
+                    m_kept.push_back(kept);
+                    return kept;
+                }
             }
         }
-        if (!now.IsSet())
-            return OpenUnkept(path, error);
         const std::int64_t readNs = WksWallClockNs();
         std::vector<unsigned char> bytes;
-        const WksFileStamp stamp = ReadWholeFile(path, bytes);
+        const WksFileStamp stamp = now.IsSet() ? ReadWholeFile(path, bytes) : WksFileStamp();
         if (!stamp.IsSet())
+        {
+            Keep(path, nullptr);
             return OpenUnkept(path, error);
-        if (kept && kept->m_stamp == stamp)
+        }
+        if (kept && keptStamp == stamp)
         {
             ++g_comparisons;
-            std::lock_guard<std::mutex> held(kept->m_mutex);
-            if (kept->m_book.HoldsFileBytes(bytes))
+            bool same = false;
             {
-                kept->m_readNs = readNs;
-                m_kept.push_back(kept);
+                std::lock_guard<std::mutex> held(kept->m_mutex);
+                same = kept->m_book.HoldsFileBytes(bytes);
+            }
+            if (same)
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                kept->m_readNs = std::max(kept->m_readNs, readNs);
+                KeepLocked(path, kept);
                 return kept;
             }
         }
@@ -95,15 +107,12 @@ public:
         if (!fresh->m_book.OpenFileBytes(path, std::move(bytes)))
         {
             error = fresh->m_book.GetErrorMessage();
+            Keep(path, nullptr);
             return nullptr;
         }
         fresh->m_stamp = stamp;
         fresh->m_readNs = readNs;
-        if (stamp.size > kKeptWorkbookBytes)
-            return fresh;
-        m_kept.push_back(fresh);
-        while (m_kept.size() > kKeptWorkbooks)
-            m_kept.erase(m_kept.begin());
+        Keep(path, stamp.size <= kKeptWorkbookBytes ? fresh : nullptr);
         return fresh;
     }
 
@@ -114,6 +123,30 @@ public:
     }
 
 private:
+    std::vector<std::shared_ptr<CKeptWorkbook>>::iterator Find(const CString& path)
+    {
+        return std::find_if(m_kept.begin(), m_kept.end(),
+                            [&](const std::shared_ptr<CKeptWorkbook>& k) { return k->m_book.GetPath() == path; });
+    }
+
+    // The workbook kept for the path in place of the one before (none: the
+    // path keeps none), as the one used last.
+    void Keep(const CString& path, const std::shared_ptr<CKeptWorkbook>& workbook)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        KeepLocked(path, workbook);
+    }
+    void KeepLocked(const CString& path, const std::shared_ptr<CKeptWorkbook>& workbook)
+    {
+        if (auto it = Find(path); it != m_kept.end())
+            m_kept.erase(it);
+        if (!workbook)
+            return;
+        m_kept.push_back(workbook);
+        while (m_kept.size() > kKeptWorkbooks)
+            m_kept.erase(m_kept.begin());
+    }
+
     // A file that is not there or cannot be read whole: opened as the
     // workbook library opens it, for its message, and not kept.
     static std::shared_ptr<CKeptWorkbook> OpenUnkept(const CString& path, CString& error)
