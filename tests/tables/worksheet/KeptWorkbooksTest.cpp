@@ -38,7 +38,8 @@ void WriteInPlace(const std::string& path, const std::string& bytes)
     out << bytes;
 }
 
-// The file's modification time put `seconds` back from now.
+// The file's modification time put `seconds` back from now (forward for a
+// negative count: a file that stays just written however slow the test).
 void Age(const std::string& path, int seconds)
 {
     struct timespec times[2];
@@ -77,6 +78,7 @@ TEST(KeptWorkbooks, AnUnchangedWorkbookIsReadOnceAndAChangedOneAgain)
     ASSERT_EQ(first.size(), second.size());
 
     WriteInPlace(path, first);
+    Age(path, -60);
     std::size_t readings = KeptWorkbookReadings();
     EXPECT_EQ(A1(path), "AAAA");
     EXPECT_EQ(KeptWorkbookReadings(), readings + 1);
