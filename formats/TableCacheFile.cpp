@@ -730,9 +730,19 @@ bool CheckSummaryCounts(const CTableMapSummary& s, CString& error)
 
 } // namespace
 
+bool ClassicTableMapTrailer(const CTableMapSummary& summary, std::string& trailer, CString& error)
+{
+    trailer.clear();
+    if (!CheckSummaryCounts(summary, error))
+        return false;
+    trailer.reserve(ClassicTrailerSize(summary));
+    AppendClassicTrailer(trailer, summary);
+    return true;
+}
+
 bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, int nCapacity, int nModelType,
                             const CTableMapSummary& summary, std::string& mapBytes, std::string& filBytes,
-                            CString& error)
+                            CString& error, const std::string* trailer)
 {
     mapBytes.clear();
     filBytes.clear();
@@ -749,7 +759,7 @@ bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, in
     // buffer kept from the last cache takes the next one in pages already
     // touched).
     std::string& index = mapBytes;
-    index.reserve(12 + 24 * M + ClassicTrailerSize(summary));
+    index.reserve(12 + 24 * M + (trailer != nullptr ? trailer->size() : ClassicTrailerSize(summary)));
     index.assign(12 + 24 * M, '\0');
     std::memset(index.data() + 4, ' ', 8 * M);
     auto putInt = [&](std::size_t offset, std::int32_t v)
@@ -804,13 +814,16 @@ bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, in
                                   kRowTextWidth);
         AppendFloat32LE(filBytes, t.m_arrValues.GetData(), static_cast<std::size_t>(t.m_arrValues.GetSize()));
     }
-    AppendClassicTrailer(mapBytes, summary);
+    if (trailer != nullptr)
+        mapBytes.append(*trailer);
+    else
+        AppendClassicTrailer(mapBytes, summary);
     return true;
 }
 
 bool WriteClassicTableCache(const CString& strMapPath, const CString& strFilPath,
                             const std::vector<const CTableFilTable*>& tables, int nCapacity, int nModelType,
-                            const CTableMapSummary& summary, CString& error)
+                            const CTableMapSummary& summary, CString& error, const std::string* trailer)
 {
     // The two files are built in buffers the thread keeps for its next cache
     // (one a case): built in fresh memory each time, their pages were
@@ -826,7 +839,7 @@ bool WriteClassicTableCache(const CString& strMapPath, const CString& strFilPath
                     std::string().swap(*buffer);
         }
     } letGoLarge;
-    if (!BuildClassicTableCache(tables, nCapacity, nModelType, summary, mapBytes, filBytes, error))
+    if (!BuildClassicTableCache(tables, nCapacity, nModelType, summary, mapBytes, filBytes, error, trailer))
         return false;
     // The data first: an index never points into a data file older than itself.
     return WriteWholeFile(strFilPath, filBytes, error) && WriteWholeFile(strMapPath, mapBytes, error);

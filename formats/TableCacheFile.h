@@ -104,13 +104,18 @@ bool ReadClassicTableBlock(const CString& strPath, const CTableMap& entry, int n
                            CString& error);
 
 // Builds both files: tables in the given order, blocks one after another.
+// `trailer`, when given, is the map's trailer ClassicTableMapTrailer made of
+// this summary before (a writer of several caches of one summary makes it once).
 bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, int nCapacity, int nModelType,
                             const CTableMapSummary& summary, std::string& mapBytes, std::string& filBytes,
-                            CString& error);
+                            CString& error, const std::string* trailer = nullptr);
 // Writes them (each through a temporary file and a rename).
 bool WriteClassicTableCache(const CString& strMapPath, const CString& strFilPath,
                             const std::vector<const CTableFilTable*>& tables, int nCapacity, int nModelType,
-                            const CTableMapSummary& summary, CString& error);
+                            const CTableMapSummary& summary, CString& error, const std::string* trailer = nullptr);
+// The map's trailer of the summary, as the map holds it after the index;
+// false when the summary's counts exceed its lists.
+bool ClassicTableMapTrailer(const CTableMapSummary& summary, std::string& trailer, CString& error);
 
 // --- Per-case form ----------------------------------------------------------
 

@@ -76,6 +76,7 @@ struct TableCacheStream
     double vtw = 0;              // volume-to-weight factor (m_pCodeValues)
     std::int16_t volumeFlag = 0; // m_pCodeShorts
     std::int16_t groupFlags = 0; // m_pCodeShorts2
+    bool operator==(const TableCacheStream&) const = default;
 };
 
 struct TableCacheRowConversion
@@ -83,12 +84,14 @@ struct TableCacheRowConversion
     CString name;           // m_pNames (E)
     double factor = 0;      // block 1, float64
     std::int32_t value = 0; // block 2, int32
+    bool operator==(const TableCacheRowConversion&) const = default;
 };
 
 struct TableCacheProcessUnit
 {
     CString name;           // m_pNames3 (G): the SUBMODS rows
     std::int16_t value = 0; // m_pNames3Shorts
+    bool operator==(const TableCacheProcessUnit&) const = default;
 };
 
 struct TableCacheFacts
@@ -104,6 +107,7 @@ struct TableCacheFacts
     bool recursionFileExists = false;                              // word 2
     std::vector<TableCacheRowConversion> rowConversions;           // E with blocks 1 and 2
     std::vector<CString> nonlinearNames;                           // I
+    bool operator==(const TableCacheFacts&) const = default;
 };
 
 // Fills the summary from the facts (the grid zero, blocks 1 and 2 from the

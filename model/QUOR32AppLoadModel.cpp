@@ -439,7 +439,9 @@ BOOL CQUOR32App::LoadModel()
     // it does not hold: its listing is read first, so that the first look
     // (the table library's) is answered by it.
     KeepFolderListing(modelDir);
-    const BOOL ok = model.Load(GetCurrentModelName(), GetHomeDirectory(), GetTableLibraryExtension(), 0, 0);
+    // The file is noted once the open has made its own adjustments, below.
+    const BOOL ok =
+        model.Load(GetCurrentModelName(), GetHomeDirectory(), GetTableLibraryExtension(), 0, 0, !modelFileExists);
     if (!ok)
     {
         if (!model.GetLastError().IsEmpty())

@@ -172,9 +172,11 @@ public:
     // Resets the object to the defaults and reads <parent>\<name>\QuorModel.qorx.
     // TRUE when it was read, and also when there is no model file (an empty
     // model at default settings); FALSE when a file exists but cannot be read
-    // (GetLastError tells why).
+    // (GetLastError tells why). Without bNoteFile the file read is not noted
+    // (NoteModelFileMatches): for an open that notes it itself once it has
+    // made its own adjustments, which would replace the note.
     BOOL Load(const CString& strModelName, const CString& strParentDir, const CString& strWorkbookExt,
-              BOOL bSkipIndexSync, BOOL bSkipExternalModels);
+              BOOL bSkipIndexSync, BOOL bSkipExternalModels, BOOL bNoteFile = TRUE);
     // As Load for a model folder given whole; TRUE only when the file exists and was read.
     // With bSkipExternalModels the external models are not read (nor their
     // engine started): for a look at a model that is not opened.

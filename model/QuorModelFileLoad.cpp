@@ -203,7 +203,7 @@ BOOL CQuorModelFile::FailLoad(const CString& strMessage)
 }
 
 BOOL CQuorModelFile::Load(const CString& strModelName, const CString& strParentDir, const CString& strWorkbookExt,
-                          BOOL bSkipIndexSync, BOOL bSkipExternalModels)
+                          BOOL bSkipIndexSync, BOOL bSkipExternalModels, BOOL bNoteFile)
 {
     CTimingTrace trace("Load Model File");
     m_reportSelectionXml.clear();
@@ -216,7 +216,8 @@ BOOL CQuorModelFile::Load(const CString& strModelName, const CString& strParentD
             return FALSE;
         CompleteLoad(bSkipIndexSync != FALSE);
         ApplyListingReportEnvironment();
-        NoteModelFileMatches();
+        if (bNoteFile)
+            NoteModelFileMatches();
         return TRUE;
     }
     // A new model takes the workbook extension it is given.

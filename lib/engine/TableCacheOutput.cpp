@@ -7,6 +7,8 @@
 #include "platform/os/Path.h"
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -412,6 +414,52 @@ std::unordered_map<std::string, std::int16_t> StandardGroupFlags(const Generated
     return flags;
 }
 
+namespace
+{
+// A trailer's summary and its bytes, with the facts they were made from.
+struct KeptSummary
+{
+    TableCacheFacts facts;
+    CTableMapSummary summary;
+    std::string trailer;
+};
+
+std::atomic<std::size_t> g_summariesMade{0};
+constexpr std::size_t kKeptTrailerBytes = std::size_t{192} << 10; // a small model's some 90 KB
+
+// The summary of the facts: the last one made when its facts are the same
+// (the trailer is made of the facts alone), else a new one, kept for the next.
+std::shared_ptr<const KeptSummary> SummaryOf(TableCacheFacts&& facts, CString& error)
+{
+    static std::mutex mutex;
+    static std::shared_ptr<const KeptSummary> last;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (last && last->facts == facts)
+            return last;
+    }
+    ++g_summariesMade;
+    auto made = std::make_shared<KeptSummary>();
+    if (!BuildTableMapSummary(facts, made->summary, error) ||
+        !formats::ClassicTableMapTrailer(made->summary, made->trailer, error))
+        return nullptr;
+    made->facts = std::move(facts);
+    // A large model's summary is not held between its writes: it would weigh
+    // on the run's memory through the case loop.
+    if (made->trailer.size() <= kKeptTrailerBytes)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        last = made;
+    }
+    return made;
+}
+} // namespace
+
+std::size_t TableCacheSummariesMade()
+{
+    return g_summariesMade;
+}
+
 bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model, int capacity, int modelType,
                      bool recursionFileExists, std::string& error)
 {
@@ -487,13 +535,14 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
     facts.volumeWeightBasis = model.volumeBasis ? 1 : 0;
     facts.recursionFileExists = recursionFileExists;
 
-    CTableMapSummary summary;
     CString err;
-    if (!BuildTableMapSummary(facts, summary, err))
+    const std::shared_ptr<const KeptSummary> kept = SummaryOf(std::move(facts), err);
+    if (!kept)
     {
         error = err.str();
         return false;
     }
+    const CTableMapSummary& summary = kept->summary;
     std::vector<const CTableFilTable*> tables, recordTables;
     for (std::size_t k = 0; k < owned.size(); ++k)
     {
@@ -509,7 +558,8 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
     {
         // A case's record goes only after the cache it belongs to is written.
         const bool written =
-            formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err) &&
+            formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err,
+                                            &kept->trailer) &&
             formats::WriteCaseTableRecord(folder, kMatrixCase, target.caseNumber, recordTables, &summary, nullptr, err);
         if (!written)
             error = err.str();
@@ -520,9 +570,10 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
     CString caseError;
     bool classic = false, perCase = false;
     RunTogether(
-        {[&] {
-             classic =
-                 formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err);
+        {[&]
+         {
+             classic = formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err,
+                                                       &kept->trailer);
          },
          [&] { perCase = formats::WriteCaseTableCache(folder, kMatrixCase, tables, &summary, nullptr, caseError); }},
         WorthHelpers(model.matrix.NonZeroCount()));

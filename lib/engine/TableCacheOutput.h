@@ -88,8 +88,14 @@ std::vector<CProcLimEntry> ProcessLimitBounds(const GeneratedModel& model);
 // 32 inventoried).
 std::unordered_map<std::string, std::int16_t> StandardGroupFlags(const GeneratedModel& model);
 
-// `capacity` is the model's table capacity (setting ModelTables).
+// `capacity` is the model's table capacity (setting ModelTables). The
+// trailer's summary and its bytes are made from the model's facts (streams,
+// utilities, units, process limits, ...), which most cases of a run share:
+// they are kept from the last cache of a model of a few thousand streams and
+// made again only when the facts differ.
 bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model, int capacity, int modelType,
                      bool recursionFileExists, std::string& error);
+// How many times WriteTableCache made a trailer's summary; for tests and benchmarks.
+std::size_t TableCacheSummariesMade();
 
 } // namespace qengine

@@ -103,6 +103,20 @@ BOOL CWorkbook::OpenMemory(const void* data, size_t size, const CString& display
     return OpenBytes(std::move(bytes));
 }
 
+BOOL CWorkbook::OpenFileBytes(const CString& path, std::vector<unsigned char>&& bytes)
+{
+    Close();
+    m_strPath = path;
+    if (static_cast<uint64_t>(bytes.size()) > MaxWorkbookFileSize)
+        return Fail(WorkbookStatus::TooLarge, "Cannot open the workbook " + path + ": the file is larger than 2 GB");
+    return OpenBytes(std::move(bytes));
+}
+
+BOOL CWorkbook::HoldsFileBytes(const std::vector<unsigned char>& bytes) const
+{
+    return m_source && m_source->HoldsFileBytes(bytes.data(), bytes.size());
+}
+
 BOOL CWorkbook::OpenBytes(std::vector<unsigned char>&& bytes)
 {
     const CString prefix = "Cannot open the workbook " + m_strPath + ": ";
@@ -220,6 +234,13 @@ const CSheetCells* CWorkbook::GetSheet(int index)
     m_status = WorkbookStatus::Ok;
     m_strError.Empty();
     return slot.get();
+}
+
+std::shared_ptr<const CSheetCells> CWorkbook::ShareSheet(int index)
+{
+    if (!GetSheet(index))
+        return nullptr;
+    return m_sheets[static_cast<size_t>(index)];
 }
 
 void CWorkbook::ReadAhead(int index)

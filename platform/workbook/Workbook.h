@@ -56,6 +56,12 @@ public:
     BOOL Open(const CString& path);
     // Opens a workbook held in memory; `displayName` stands for the file in messages.
     BOOL OpenMemory(const void* data, size_t size, const CString& displayName);
+    // Opens a workbook from the bytes just read from the file at `path` (a
+    // caller that reads the file itself): as Open would from those bytes.
+    BOOL OpenFileBytes(const CString& path, std::vector<unsigned char>&& bytes);
+    // Whether the workbook was read from exactly these bytes of its file
+    // (an .xlsx workbook keeps them; a binary workbook never tells).
+    BOOL HoldsFileBytes(const std::vector<unsigned char>& bytes) const;
     void Close();
 
     BOOL IsOpen() const { return m_source != nullptr; }
@@ -76,6 +82,9 @@ public:
     const CSheetCells* GetSheet(int index);
     // By name without regard to case; an empty name gives the first sheet.
     const CSheetCells* GetSheet(const CString& name);
+    // The sheet as GetSheet gives it, shared: it stays whole while held,
+    // even after the workbook lets it go (ReleaseSheet) or closes.
+    std::shared_ptr<const CSheetCells> ShareSheet(int index);
 
     // Frees a sheet that was read; the next GetSheet reads it again.
     void ReleaseSheet(int index);
@@ -110,7 +119,7 @@ private:
     std::vector<CString> m_sheetNames;
     // The first sheet of each name in upper case, for FindSheet.
     std::unordered_map<std::string, int> m_sheetByName;
-    std::vector<std::unique_ptr<CSheetCells>> m_sheets; // read sheets by index
+    std::vector<std::shared_ptr<const CSheetCells>> m_sheets; // read sheets by index
     std::vector<CString> m_warnings;
     int m_nFirstSheetRead = -1;
     long long m_nSheetBytes = -1;               // the source's GetSheetBytes, once asked

@@ -28,4 +28,7 @@ public:
     // Reads sheet `index` completely into `sheet` (which the caller discards on
     // failure). Warnings are appended without the file name.
     virtual SheetResult ReadSheet(int index, CSheetCells& sheet, std::vector<CString>& warnings) = 0;
+    // Whether the source was read from exactly these bytes of a file; false
+    // when it does not hold the file's bytes.
+    virtual bool HoldsFileBytes(const unsigned char* data, std::size_t size) const { return false; }
 };

@@ -775,6 +775,11 @@ WorkbookStatus CXlsxReader::InflatePart(std::unique_lock<std::mutex>& zipLock, l
     return WorkbookStatus::Ok;
 }
 
+bool CXlsxReader::HoldsFileBytes(const unsigned char* data, std::size_t size) const
+{
+    return size == m_bytes.size() && (size == 0 || std::memcmp(data, m_bytes.data(), size) == 0);
+}
+
 WorkbookStatus CXlsxReader::Open(std::vector<unsigned char>&& bytes, CString& message, std::vector<CString>& warnings)
 {
     m_bytes = std::move(bytes);

@@ -33,6 +33,8 @@ public:
     // guess at the work); a missing sheet counts nothing.
     std::uint64_t GetSheetBytes() const override;
     SheetResult ReadSheet(int index, CSheetCells& sheet, std::vector<CString>& warnings) override;
+    // The package is read from the file's bytes, held as they were given.
+    bool HoldsFileBytes(const unsigned char* data, std::size_t size) const override;
 
     // Reads the XML of a sheet part (parsed in place) with the workbook's
     // shared strings and formats.

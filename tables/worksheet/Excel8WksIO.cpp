@@ -1,7 +1,8 @@
 #include "tables/worksheet/Excel8WksIO.h"
 
 #include "platform/afx/OleDateTime.h"
-#include "platform/workbook/Workbook.h"
+#include "platform/workbook/SheetCells.h"
+#include "tables/worksheet/KeptWorkbooks.h"
 #include "tables/worksheet/WksCellValues.h"
 
 #include <algorithm>
@@ -28,11 +29,13 @@ std::string_view CText(const CString& text)
 }
 } // namespace
 
-excel8WksIO::excel8WksIO(LPCTSTR path, LPCTSTR sheet) : TWksIOInnards(path), m_book(std::make_unique<CWorkbook>())
+excel8WksIO::excel8WksIO(LPCTSTR path, LPCTSTR sheet) : TWksIOInnards(path)
 {
-    if (!m_book->Open(m_strPath))
+    CString error;
+    m_book = OpenKeptWorkbook(m_strPath, error);
+    if (!m_book)
     {
-        Fail(m_book->GetErrorMessage());
+        Fail(error);
         return;
     }
     m_bDate1904 = m_book->IsDate1904();
@@ -48,35 +51,21 @@ CString excel8WksIO::SelectedSheetName() const
 
 void excel8WksIO::SelectSheet(const CString& sheet)
 {
-    if (!m_book->IsOpen())
+    if (!m_book)
     {
         Fail("the workbook is not open");
         return;
     }
-    // The sheets read last stay held, so that a table merged from several
-    // sheets of the workbook switches between them without reading them
-    // again; beyond kKeptSheets the one used longest ago is let go.
-    int index = sheet.IsEmpty() ? 0 : m_book->FindSheet(sheet);
-    m_sheet = nullptr;
-    m_sheetIndex = -1;
-    m_sheet = m_book->GetSheet(sheet);
-    if (m_sheet)
-    {
-        m_sheetIndex = index;
-        m_kept.erase(std::remove(m_kept.begin(), m_kept.end(), index), m_kept.end());
-        m_kept.push_back(index);
-        while (m_kept.size() > kKeptSheets)
-        {
-            m_book->ReleaseSheet(m_kept.front());
-            m_kept.erase(m_kept.begin());
-        }
-    }
+    // The workbook keeps the sheets asked last, so that a table merged from
+    // several sheets switches between them without reading them again.
+    CString error;
+    m_held = m_book->Sheet(sheet, error);
+    m_sheet = m_held.get();
     m_widths.clear();
     if (!m_sheet)
     {
         m_nRows = m_nColumns = m_nFileRows = m_nFileColumns = 0;
-        Fail(m_book->GetErrorMessage().IsEmpty() ? "the workbook has no sheet \"" + sheet + "\""
-                                                 : m_book->GetErrorMessage());
+        Fail(error.IsEmpty() ? "the workbook has no sheet \"" + sheet + "\"" : error);
         return;
     }
     m_nRows = m_nFileRows = std::max(m_sheet->GetRowCount(), 0);

@@ -1,8 +1,9 @@
 // The worksheet reader for workbooks the binary readers do not read (BIFF8
 // .xls, .xlsx/.xlsm): the selected sheet of a workbook read whole by the
-// workbook library, answering the cell queries from its typed cells. The few
-// sheets selected last stay read, so switching back to one costs nothing. Read-only: cell
-// writes and saving are refused.
+// workbook library, answering the cell queries from its typed cells. The
+// workbook comes from the kept workbooks (KeptWorkbooks.h): a file opened
+// again unchanged is not read again, nor are the sheets it keeps read.
+// Read-only: cell writes and saving are refused.
 #pragma once
 
 #include "tables/worksheet/WksIOInnards.h"
@@ -10,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-class CWorkbook;
+class CKeptWorkbook;
 class CSheetCells;
 struct CWorkbookCell;
 
@@ -49,16 +50,12 @@ public:
     BOOL IsTextLossy(int row, int column) override;
     CString SelectedSheetName() const override;
 
-    const CWorkbook& GetWorkbook() const { return *m_book; }
+    CKeptWorkbook& GetWorkbook() const { return *m_book; }
 
 private:
     const CWorkbookCell* Cell(int row, int column) const;
 
-    // Sheets held read, the one used last at the end.
-    static constexpr size_t kKeptSheets = 4;
-
-    std::unique_ptr<CWorkbook> m_book;
+    std::shared_ptr<CKeptWorkbook> m_book;
+    std::shared_ptr<const CSheetCells> m_held; // the selected sheet
     const CSheetCells* m_sheet = nullptr;
-    int m_sheetIndex = -1;
-    std::vector<int> m_kept;
 };

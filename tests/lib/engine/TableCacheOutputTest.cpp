@@ -272,6 +272,51 @@ TEST(EngineTableCache, AlternateTagsReachTheTrailer)
     }
 }
 
+// The cases of a run share the trailer's facts: its summary is made once,
+// and again only for a case whose facts differ, whose cache then carries them.
+TEST(EngineTableCache, TheTrailerIsMadeAgainOnlyForOtherFacts)
+{
+    testsupport::TempFolder folder("tablecache");
+    qengine::TableCacheTarget target{(folder.path() / "tables.map").string(), (folder.path() / "tables.fil").string(),
+                                     folder.path().string(), -1};
+    std::string error;
+    const GeneratedModel matrixModel = PoolingModel(40);
+    ASSERT_TRUE(qengine::WriteTableCache(target, matrixModel, kCapacity, 0, false, error)) << error;
+    auto vtwOfAns = [&]
+    {
+        std::string map;
+        CString err;
+        CTableMapSummary summary;
+        EXPECT_TRUE(formats::ReadWholeFile(CString((folder.path() / "tables.map").c_str()), map, err));
+        EXPECT_EQ(formats::ReadClassicTrailer(map, kCapacity, summary, err), formats::TrailerResult::Complete);
+        TableCacheFacts facts;
+        ReadTableCacheFacts(summary, facts);
+        return facts.streams.empty() ? -1.0 : facts.streams[0].vtw;
+    };
+    const struct
+    {
+        double vtw;
+        bool made;
+    } cases[] = {{0.135, false}, {0.5, true}, {0.5, false}, {0.135, true}};
+    for (int c = 0; c < 4; ++c)
+    {
+        SCOPED_TRACE(c);
+        GeneratedModel model = PoolingModel(50.0f + static_cast<float>(c));
+        model.vtw = {{"ANS", cases[c].vtw}};
+        target.caseNumber = c + 1;
+        target.matrixModel = &matrixModel;
+        const std::size_t made = qengine::TableCacheSummariesMade();
+        ASSERT_TRUE(qengine::WriteTableCache(target, model, kCapacity, 0, false, error)) << error;
+        EXPECT_EQ(qengine::TableCacheSummariesMade(), made + (cases[c].made ? 1 : 0));
+        EXPECT_NEAR(vtwOfAns(), cases[c].vtw, 1e-7);
+        CacheReader cache;
+        ASSERT_TRUE(cache.Open(folder.path()));
+        CTableFilTable buy;
+        ASSERT_TRUE(cache.Table("BUY", buy));
+        EXPECT_EQ(Cell(buy, "ANS", "COST"), 50.0f + static_cast<float>(c));
+    }
+}
+
 // A periodic model's columns, blends and balances carry the period code after
 // the stream's tag; each marks the stream of its tag, and the stocks mark
 // theirs inventoried.

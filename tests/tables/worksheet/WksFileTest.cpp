@@ -6,6 +6,7 @@
 #include "platform/workbook/XlsxEditor.h"
 #include "tables/WksTbl.h"
 #include "tables/worksheet/Excel8WksIO.h"
+#include "tables/worksheet/KeptWorkbooks.h"
 #include "util/MessageBoxes.h"
 #include "tests/support/AppStateGuard.h"
 
@@ -699,44 +700,66 @@ TEST(WksFileCache, OneCachedWorkbook)
     EXPECT_FALSE(WksHasCachedFile());
 }
 
-// A workbook read through the workbook library keeps the few sheets selected
+// A workbook read through the workbook library keeps the sheets selected
 // last, so a table merged from several sheets switches between them without
-// reading them again; older ones are let go, and every switch reads right.
+// reading them again: a small workbook all of them, a large one the last
+// few, older ones let go; every switch reads right, and a sheet another
+// reader holds stays whole when the workbook lets it go.
 TEST(WksFileCache, TheSheetsSelectedLastStayRead)
 {
     InstallWorksheetTableReaders();
-    TempFolder folder;
-    const std::string path = folder.Path("six.xlsx");
+    for (const bool large : {false, true})
     {
-        CXlsxEditor editor;
-        ASSERT_TRUE(editor.CreateNew("S0"));
-        for (int s = 1; s < 6; ++s)
-            ASSERT_EQ(editor.AddSheet(CString("S") + CString(std::to_string(s).c_str())), s);
-        for (int s = 0; s < 6; ++s)
-            ASSERT_TRUE(editor.SetNumber(s, s, 0, 10.0 + s));
-        ASSERT_TRUE(editor.SaveAs(path.c_str()));
-    }
-    auto file = OpenWksFile(path.c_str(), "S0");
-    ASSERT_EQ(file->error, 0) << file->GetErrorText().GetString();
-    auto* reader = dynamic_cast<excel8WksIO*>(file->GetReader());
-    ASSERT_NE(reader, nullptr);
-    auto expectSheet = [&](int s)
-    {
-        double v = 0;
-        EXPECT_NE(file->WksGetCellNumber(s, 0, v) & WksFlags::Number, 0) << s;
-        EXPECT_EQ(v, 10.0 + s);
-        EXPECT_EQ(file->WksGetRowCount(), s + 1);
-    };
-    file->WksSelectSheet("S1");
-    EXPECT_EQ(reader->GetWorkbook().GetReadSheetCount(), 2) << "S0 stays read beside S1";
-    file->WksSelectSheet("S0");
-    expectSheet(0);
-    for (int s : {2, 3, 4, 5, 1, 0, 5})
-    {
-        file->WksSelectSheet(CString("S") + CString(std::to_string(s).c_str()));
-        ASSERT_EQ(file->error, 0);
-        expectSheet(s);
-        EXPECT_LE(reader->GetWorkbook().GetReadSheetCount(), 4);
+        TempFolder folder;
+        const std::string path = folder.Path(large ? "large.xlsx" : "small.xlsx");
+        // A large workbook's four sheets hold more than a workbook keeps beyond four.
+        const int filler = large ? static_cast<int>(CKeptWorkbook::kKeptCells / 4) : 0;
+        {
+            CXlsxEditor editor;
+            ASSERT_TRUE(editor.CreateNew("S0"));
+            for (int s = 1; s < 6; ++s)
+                ASSERT_EQ(editor.AddSheet(CString("S") + CString(std::to_string(s).c_str())), s);
+            for (int s = 0; s < 6; ++s)
+            {
+                ASSERT_TRUE(editor.SetNumber(s, s, 0, 10.0 + s));
+                for (int c = 1; c <= filler; ++c)
+                    ASSERT_TRUE(editor.SetNumber(s, 0, c, c));
+            }
+            ASSERT_TRUE(editor.SaveAs(path.c_str()));
+        }
+        auto file = OpenWksFile(path.c_str(), "S0");
+        ASSERT_EQ(file->error, 0) << file->GetErrorText().GetString();
+        auto* reader = dynamic_cast<excel8WksIO*>(file->GetReader());
+        ASSERT_NE(reader, nullptr);
+        auto holder = OpenWksFile(path.c_str(), "S0");
+        ASSERT_EQ(holder->error, 0);
+        auto expectSheet = [&](WksFile& f, int s)
+        {
+            double v = 0;
+            EXPECT_NE(f.WksGetCellNumber(s, 0, v) & WksFlags::Number, 0) << s;
+            EXPECT_EQ(v, 10.0 + s);
+            EXPECT_EQ(f.WksGetRowCount(), s + 1);
+            EXPECT_EQ(f.WksGetColumnCount(), filler + 1);
+        };
+        file->WksSelectSheet("S1");
+        EXPECT_EQ(reader->GetWorkbook().HeldSheetCount(), 2) << "S0 stays read beside S1";
+        file->WksSelectSheet("S0");
+        expectSheet(*file, 0);
+        for (int s : {2, 3, 4, 5, 1, 0, 5})
+        {
+            file->WksSelectSheet(CString("S") + CString(std::to_string(s).c_str()));
+            ASSERT_EQ(file->error, 0);
+            expectSheet(*file, s);
+            if (large)
+            {
+                EXPECT_LE(reader->GetWorkbook().HeldSheetCount(), 4);
+            }
+        }
+        EXPECT_EQ(reader->GetWorkbook().HeldSheetCount(), large ? 4 : 6);
+        for (const char* s : {"S1", "S2", "S3", "S4"})
+            file->WksSelectSheet(s);
+        EXPECT_EQ(reader->GetWorkbook().HeldSheetCount(), large ? 4 : 6);
+        expectSheet(*holder, 0);
     }
 }
 
