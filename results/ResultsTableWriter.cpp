@@ -1161,7 +1161,7 @@ BOOL CResultsTableWriter::CAddNewRecord(COpenResultsTable* pTable)
         return ReportTableFailure("CAddNewRecord", CString(), pTable, TakeDbExceptionText(e));
     }
     for (CDbValue& value : pTable->m_row)
-        value = CDbValue();
+        value.Clear();
     pTable->m_nEditRowId = 0;
     pTable->m_bRowOpen = true;
     return TRUE;
@@ -1423,13 +1423,16 @@ BOOL CResultsTableWriter::CStoreRows(COpenResultsTable* pTable, std::vector<CDbV
         CDbValue& value = rows[i];
         if (value.GetKind() != CDbValue::kindText)
             continue;
+        // A text that stands as it is stays where it is, without a copy.
+        const CString& given = value.TextRef();
+        const int length = given.GetLength();
+        const int size = pTable->m_columns[i % width].size;
+        const char last = length > 0 ? given[length - 1] : ' ';
+        if ((size <= 0 || length <= size) && last != ' ' && !(last >= '\t' && last <= '\r'))
+            continue;
         CDbValue stored;
-        if (TextToStore(value.TextRef(), stored))
-        {
-            const int size = pTable->m_columns[i % width].size;
-            if (size > 0 && stored.TextRef().GetLength() > size)
-                stored = CDbValue(stored.TextRef().Left(size));
-        }
+        if (TextToStore(given, stored) && size > 0 && stored.TextRef().GetLength() > size)
+            stored = CDbValue(stored.TextRef().Left(size));
         value = std::move(stored);
     }
     if (TakenByServerStore(*pTable))

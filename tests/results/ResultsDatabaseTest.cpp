@@ -1162,6 +1162,39 @@ TEST_F(ResultsDbTest, WholeRowsStoredAtOnceAreStoredAsTheSettersStoreThem)
               "D1xyz,D2xyz,D10xy,D41xy\n");
 }
 
+// A row the file refuses among rows handed at once fails the rows and the
+// commit, naming the table, wherever it falls: in the batch the rows held
+// back are made whole with, in a batch inserted straight from the rows
+// handed over, or in the rest the commit inserts. None of the case's rows stay.
+TEST_F(ResultsDbTest, ARefusedRowAmongRowsStoredAtOnceFailsTheCase)
+{
+    m_model.m_settings.m_DatabasePurgeOn.SetValue(0);
+    CResultsTableWriter& w = m_export.Tables();
+    ASSERT_TRUE(w.OpenOrCreateDatabase(nullptr, FALSE));
+    w.GetOpenDatabase()->Connection().Execute("CREATE TABLE PrChecked (A INTEGER CHECK (A < 100), B TEXT)");
+    ASSERT_TRUE(m_export.CommitResults());
+    for (const int bad : {5, 20, 38})
+    {
+        COpenResultsTable* t = w.OpenTable("PrChecked", "FIXLP");
+        ASSERT_NE(t, nullptr);
+        // Row 1 held back, rows 2-40 at once: rows 2-16 make the held batch
+        // whole, 17-32 go straight in, 33-40 are held for the commit.
+        ASSERT_TRUE(w.CAddNewRecord(t) && w.CSetIntegerValue(t, "A", 1) && w.CUpdateRecord(t));
+        std::vector<CDbValue> rows;
+        for (int i = 2; i <= 40; ++i)
+        {
+            rows.emplace_back(i == bad ? 150 : i);
+            rows.emplace_back("x");
+        }
+        const bool stored = w.CStoreRows(t, rows);
+        EXPECT_EQ(stored, bad == 38) << bad;
+        EXPECT_TRUE(rows.empty()) << bad;
+        EXPECT_FALSE(m_export.CommitResults()) << bad;
+        EXPECT_NE(std::string(m_export.GetLastError()).find("PrChecked"), std::string::npos) << bad;
+        EXPECT_EQ(Sqlite(DbFile(), "SELECT COUNT(*) FROM PrChecked"), "0\n") << bad;
+    }
+}
+
 // The results file and the run log commit each on its own: a row one file
 // refuses fails that file's commit, naming the file, and the other file
 // keeps the case's rows.
