@@ -15,6 +15,7 @@
 #include "results/ServerRowStore.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <sys/stat.h>
@@ -235,6 +236,7 @@ CResultsDatabaseFile* CResultsTableWriter::OpenOrCreateDatabase(const CQuorModel
     }
     CResultsDatabaseFile* result = db.get();
     m_pLastDatabase = nullptr;
+    ForgetRecentTables();
     m_databases[key] = std::move(db);
     return result;
 }
@@ -407,6 +409,7 @@ BOOL CResultsTableWriter::CloseDatabases()
             NoteNewestSolution(db->GetName(), found, newest, when);
     }
     m_pLastDatabase = nullptr;
+    ForgetRecentTables();
     m_databases.clear();
     m_committedCases.clear();
     m_failedDatabases.clear();
@@ -842,6 +845,22 @@ COpenResultsTable* CResultsTableWriter::OpenTable(const CString& strTable, const
 {
     int nWasOpen = 0;
     return OpenTable(strTable, strModel, FALSE, nWasOpen);
+}
+
+COpenResultsTable* CResultsTableWriter::OpenModelTable(const char* pszTable, const CQuorModelFile* pModel)
+{
+    if (pModel == nullptr || pModel->m_strModelName.IsEmpty())
+        return OpenTable(pszTable, CString());
+    // The database is compared before anything of the table is looked at:
+    // a closed database's tables are gone.
+    for (const RecentTable& r : m_recentTables)
+        if (r.name == pszTable && r.model == pModel && r.db == m_pLastDatabase && r.db != nullptr && r.db->IsOpen() &&
+            r.table->m_pDb == r.db && r.table->m_bEnded && std::strcmp(r.table->m_strName.GetString(), pszTable) == 0)
+            return r.table;
+    COpenResultsTable* t = OpenTable(pszTable, pModel->m_strModelName);
+    if (t && t->m_bEnded && t->m_pDb != nullptr && t->m_pDb == m_pLastDatabase)
+        m_recentTables[m_nNextRecentTable++ % m_recentTables.size()] = {pszTable, t, t->m_pDb, pModel};
+    return t;
 }
 
 COpenResultsTable* CResultsTableWriter::OpenTable(const CString& strTable, const CString& strModel, BOOL bRefuse,

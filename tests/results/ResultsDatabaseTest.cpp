@@ -12,6 +12,7 @@
 #include "results/ResultsSchema.h"
 #include "results/export/ExportHooks.h"
 #include "results/export/ReportViewTable.h"
+#include "results/objects/DbObjects.h"
 #include "results/runrecords/LegacyTables.h"
 #include "results/schema/ResultTables.h"
 #include "tests/results/ResultsModel.h"
@@ -1193,6 +1194,36 @@ TEST_F(ResultsDbTest, ARefusedRowAmongRowsStoredAtOnceFailsTheCase)
         EXPECT_NE(std::string(m_export.GetLastError()).find("PrChecked"), std::string::npos) << bad;
         EXPECT_EQ(Sqlite(DbFile(), "SELECT COUNT(*) FROM PrChecked"), "0\n") << bad;
     }
+}
+
+// The writers' rows find their table again row after row; a table let go
+// by a rollback, or with the run's databases closed, is not found again:
+// the next rows go into the table as it is opened anew.
+TEST_F(ResultsDbTest, RowsAfterARollbackOrANewRunGoIntoTheTableOpenedAnew)
+{
+    const auto writeMarkets = [&](std::initializer_list<long> ids)
+    {
+        if (OpenResultTable(m_export, "PrMarket") == nullptr)
+            return false;
+        for (const long id : ids)
+        {
+            CDbMarket market(&m_export);
+            market.m_nId = id;
+            market.m_strTag = "M";
+            if (!market.Write(1, 1))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(writeMarkets({1, 2}));
+    m_export.RollbackResults();
+    ASSERT_TRUE(writeMarkets({3, 4})) << m_export.GetLastError();
+    ASSERT_TRUE(m_export.CommitResults());
+    m_export.CloseDatabases();
+    m_model.m_settings.m_DatabasePurgeOn.SetValue(0);
+    ASSERT_TRUE(writeMarkets({5})) << m_export.GetLastError();
+    ASSERT_TRUE(m_export.CommitResults());
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT group_concat(MarketID) FROM PrMarket"), "3,4,5\n");
 }
 
 // The results file and the run log commit each on its own: a row one file
