@@ -819,8 +819,8 @@ void CResultsDatabaseFile::StoreRow(COpenResultsTable& table)
         table.m_nBatchRows = BatchRowsFor(table.m_columns.size(), m_bLargeBatches, m_bClientSideValues, m_bCopyRows);
     if (table.m_pending.empty())
         table.m_pending.reserve(table.m_row.size() * static_cast<std::size_t>(table.m_nBatchRows));
-    for (CDbValue& v : table.m_row)
-        table.m_pending.push_back(std::move(v));
+    table.m_pending.insert(table.m_pending.end(), std::make_move_iterator(table.m_row.begin()),
+                           std::make_move_iterator(table.m_row.end()));
     if (++table.m_nPending >= table.m_nBatchRows)
         InsertPending(table);
 }
@@ -845,9 +845,42 @@ void CResultsDatabaseFile::StoreRows(COpenResultsTable& table, std::vector<CDbVa
     }
     if (table.m_nBatchRows == 0)
         table.m_nBatchRows = BatchRowsFor(width, m_bLargeBatches, m_bClientSideValues, m_bCopyRows);
-    if (table.m_pending.empty())
-        table.m_pending.reserve(width * static_cast<std::size_t>(table.m_nBatchRows));
-    for (std::size_t at = 0; at < rows.size(); at += width)
+    const std::size_t batch = width * static_cast<std::size_t>(table.m_nBatchRows);
+    std::size_t at = 0;
+    // The rows the table holds back are made a whole batch first, so that
+    // the rows go in in their order.
+    while (table.m_nPending > 0 && at < rows.size())
+    {
+        const auto first = rows.begin() + static_cast<std::ptrdiff_t>(at);
+        table.m_pending.insert(table.m_pending.end(), std::make_move_iterator(first),
+                               std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
+        at += width;
+        if (++table.m_nPending >= table.m_nBatchRows)
+            InsertPending(table);
+    }
+    // Whole batches of an SQLite file go in straight from the rows handed
+    // over, without being moved into the held rows and out again.
+    if (!m_bCopyRows && !m_bLargeBatches && table.m_nBatchRows > 1)
+        for (; rows.size() - at >= batch; at += batch)
+        {
+            if (!table.m_batchInsert)
+                table.m_batchInsert = m_conn.GetBackend().Prepare(InsertSql(table, table.m_nBatchRows));
+            try
+            {
+                table.m_batchInsert->ExecuteRange(rows.data() + at, batch);
+            }
+            catch (CDbException* e)
+            {
+                DropPending(table);
+                rows.clear();
+                if (m_strLostRows.IsEmpty())
+                    m_strLostRows = "rows of table " + table.m_strName + " could not be inserted: " + e->m_strError;
+                throw;
+            }
+        }
+    if (at < rows.size() && table.m_pending.empty())
+        table.m_pending.reserve(batch);
+    for (; at < rows.size(); at += width)
     {
         const auto first = rows.begin() + static_cast<std::ptrdiff_t>(at);
         table.m_pending.insert(table.m_pending.end(), std::make_move_iterator(first),

@@ -15,6 +15,7 @@
 #include "results/ServerRowStore.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <sys/stat.h>
@@ -235,6 +236,7 @@ CResultsDatabaseFile* CResultsTableWriter::OpenOrCreateDatabase(const CQuorModel
     }
     CResultsDatabaseFile* result = db.get();
     m_pLastDatabase = nullptr;
+    ForgetRecentTables();
     m_databases[key] = std::move(db);
     return result;
 }
@@ -407,6 +409,7 @@ BOOL CResultsTableWriter::CloseDatabases()
             NoteNewestSolution(db->GetName(), found, newest, when);
     }
     m_pLastDatabase = nullptr;
+    ForgetRecentTables();
     m_databases.clear();
     m_committedCases.clear();
     m_failedDatabases.clear();
@@ -844,6 +847,22 @@ COpenResultsTable* CResultsTableWriter::OpenTable(const CString& strTable, const
     return OpenTable(strTable, strModel, FALSE, nWasOpen);
 }
 
+COpenResultsTable* CResultsTableWriter::OpenModelTable(const char* pszTable, const CQuorModelFile* pModel)
+{
+    if (pModel == nullptr || pModel->m_strModelName.IsEmpty())
+        return OpenTable(pszTable, CString());
+    // The database is compared before anything of the table is looked at:
+    // a closed database's tables are gone.
+    for (const RecentTable& r : m_recentTables)
+        if (r.name == pszTable && r.model == pModel && r.db == m_pLastDatabase && r.db != nullptr && r.db->IsOpen() &&
+            r.table->m_pDb == r.db && r.table->m_bEnded && std::strcmp(r.table->m_strName.GetString(), pszTable) == 0)
+            return r.table;
+    COpenResultsTable* t = OpenTable(pszTable, pModel->m_strModelName);
+    if (t && t->m_bEnded && t->m_pDb != nullptr && t->m_pDb == m_pLastDatabase)
+        m_recentTables[m_nNextRecentTable++ % m_recentTables.size()] = {pszTable, t, t->m_pDb, pModel};
+    return t;
+}
+
 COpenResultsTable* CResultsTableWriter::OpenTable(const CString& strTable, const CString& strModel, BOOL bRefuse,
                                                   int& nWasOpen)
 {
@@ -1161,7 +1180,7 @@ BOOL CResultsTableWriter::CAddNewRecord(COpenResultsTable* pTable)
         return ReportTableFailure("CAddNewRecord", CString(), pTable, TakeDbExceptionText(e));
     }
     for (CDbValue& value : pTable->m_row)
-        value = CDbValue();
+        value.Clear();
     pTable->m_nEditRowId = 0;
     pTable->m_bRowOpen = true;
     return TRUE;
@@ -1423,13 +1442,16 @@ BOOL CResultsTableWriter::CStoreRows(COpenResultsTable* pTable, std::vector<CDbV
         CDbValue& value = rows[i];
         if (value.GetKind() != CDbValue::kindText)
             continue;
+        // A text that stands as it is stays where it is, without a copy.
+        const CString& given = value.TextRef();
+        const int length = given.GetLength();
+        const int size = pTable->m_columns[i % width].size;
+        const char last = length > 0 ? given[length - 1] : ' ';
+        if ((size <= 0 || length <= size) && last != ' ' && !(last >= '\t' && last <= '\r'))
+            continue;
         CDbValue stored;
-        if (TextToStore(value.TextRef(), stored))
-        {
-            const int size = pTable->m_columns[i % width].size;
-            if (size > 0 && stored.TextRef().GetLength() > size)
-                stored = CDbValue(stored.TextRef().Left(size));
-        }
+        if (TextToStore(given, stored) && size > 0 && stored.TextRef().GetLength() > size)
+            stored = CDbValue(stored.TextRef().Left(size));
         value = std::move(stored);
     }
     if (TakenByServerStore(*pTable))

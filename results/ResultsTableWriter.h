@@ -15,6 +15,7 @@
 #include "platform/afx/Types.h"
 #include "results/ResultsDatabaseFile.h"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -72,6 +73,12 @@ public:
     // (the same handle is answered, no longer being defined). Null on failure.
     COpenResultsTable* OpenTable(const CString& strTable, const CString& strModel, BOOL bRefuse, int& nWasOpen);
     COpenResultsTable* OpenTable(const CString& strTable, const CString& strModel);
+    // OpenTable(pszTable, the model's name; no model: the run-log database):
+    // a table ready for rows that was asked for by this name and model lately
+    // (the writers ask for a table row after row) is answered again without
+    // a look-up while it stays open in the database OpenOrCreateDatabase
+    // gave last.
+    COpenResultsTable* OpenModelTable(const char* pszTable, const CQuorModelFile* pModel);
     // Declares a column: adds it to a new table, checks it in an existing one
     // (a missing Double "ShadowPrice" is added; any other missing column fails).
     // A null handle answers TRUE.
@@ -289,4 +296,21 @@ private:
     CString m_strLastDatabaseName;
     // Open results databases by upper-case model name; "" is the run-log database.
     std::map<CString, std::unique_ptr<CResultsDatabaseFile>> m_databases;
+    // The main model's tables OpenMainModelTable answered lately, the name
+    // each was asked for by, its database and model; let go with the
+    // databases.
+    struct RecentTable
+    {
+        const char* name = nullptr;
+        COpenResultsTable* table = nullptr;
+        CResultsDatabaseFile* db = nullptr;
+        const CQuorModelFile* model = nullptr;
+    };
+    std::array<RecentTable, 8> m_recentTables{};
+    std::size_t m_nNextRecentTable = 0;
+    void ForgetRecentTables()
+    {
+        m_recentTables.fill(RecentTable());
+        m_nNextRecentTable = 0;
+    }
 };

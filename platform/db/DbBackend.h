@@ -36,6 +36,12 @@ public:
     virtual ~CDbStatement() = default;
     // Runs the statement with the values bound to its "?" markers in order.
     virtual void Execute(const std::vector<CDbValue>& params) = 0;
+    // The same with the values `count` of them from `params` on: a writer
+    // runs a batch insert straight over a part of the rows it was handed.
+    virtual void ExecuteRange(const CDbValue* params, std::size_t count)
+    {
+        Execute(std::vector<CDbValue>(params, params + count));
+    }
     // Result columns (empty for a statement without a result set).
     virtual const std::vector<CDbColumnInfo>& GetColumns() const = 0;
     // Next row into values (one per column); false at the end.

@@ -74,6 +74,21 @@ public:
 
     Kind GetKind() const { return m_kind; }
     bool IsNull() const { return m_kind == kindNull; }
+    // Makes the value a null again, its text and bytes let go only when it holds some.
+    void Clear()
+    {
+        m_kind = kindNull;
+        m_int = 0;
+        m_double = 0.0;
+        if (!m_text.IsEmpty())
+            m_text.Empty();
+        if (!m_bytes.empty())
+            m_bytes.clear();
+    }
+    // The number a boolean or integer value holds, and a double's, without
+    // the conversions of AsInt and AsDouble (other kinds give 0).
+    long long IntOfNumber() const { return m_kind == kindInt || m_kind == kindBool ? m_int : 0; }
+    double DoubleOfNumber() const { return m_kind == kindDouble ? m_double : 0.0; }
 
     // Conversions; a null gives false, 0, 0.0, an empty text, date 0, no bytes.
     bool AsBool() const;

@@ -215,16 +215,18 @@ public:
             sqlite3_finalize(m_stmt);
     }
 
-    void Execute(const std::vector<CDbValue>& params) override
+    void Execute(const std::vector<CDbValue>& params) override { ExecuteRange(params.data(), params.size()); }
+
+    void ExecuteRange(const CDbValue* params, std::size_t count) override
     {
         // Every marker is bound below: the bindings of the last run need no clearing.
         sqlite3_reset(m_stmt);
         m_bHasRow = false;
         int expected = sqlite3_bind_parameter_count(m_stmt);
-        if (expected != static_cast<int>(params.size()))
+        if (expected != static_cast<int>(count))
         {
             CString msg;
-            msg.Format("The statement takes %d values but %d were given.", expected, static_cast<int>(params.size()));
+            msg.Format("The statement takes %d values but %d were given.", expected, static_cast<int>(count));
             ThrowDbException(CDbException::errorBadArgument, msg);
         }
         // A statement without result rows runs to its end within this call:
@@ -237,7 +239,7 @@ public:
         m_bound.resize(static_cast<std::size_t>(expected));
         for (int i = 0; i < expected; ++i)
         {
-            const CDbValue& v = params[static_cast<size_t>(i)];
+            const CDbValue& v = params[i];
             BoundValue& held = m_bound[static_cast<std::size_t>(i)];
             const BoundValue now = Held(v);
             if (now.kind != BoundValue::kNone && now.kind == held.kind && now.bits == held.bits)
@@ -352,11 +354,11 @@ private:
         case CDbValue::kindBool:
         case CDbValue::kindInt:
             b.kind = BoundValue::kInt;
-            b.bits = static_cast<std::uint64_t>(v.AsInt());
+            b.bits = static_cast<std::uint64_t>(v.IntOfNumber());
             break;
         case CDbValue::kindDouble:
         {
-            const double d = v.AsDouble();
+            const double d = v.DoubleOfNumber();
             b.kind = BoundValue::kDouble;
             std::memcpy(&b.bits, &d, sizeof d);
             break;

@@ -46,7 +46,7 @@ COpenResultsTable* CDbObject::StartRow(const char* pszTable)
 {
     if (!m_pExport)
         return nullptr;
-    COpenResultsTable* t = m_pExport->Tables().OpenTable(pszTable, m_pExport->MainModelName());
+    COpenResultsTable* t = m_pExport->Tables().OpenModelTable(pszTable, m_pExport->m_pMainModel);
     if (!t || !m_pExport->Tables().CAddNewRecord(t))
         return nullptr;
     return t;

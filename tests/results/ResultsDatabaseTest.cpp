@@ -12,6 +12,7 @@
 #include "results/ResultsSchema.h"
 #include "results/export/ExportHooks.h"
 #include "results/export/ReportViewTable.h"
+#include "results/objects/DbObjects.h"
 #include "results/runrecords/LegacyTables.h"
 #include "results/schema/ResultTables.h"
 #include "tests/results/ResultsModel.h"
@@ -1160,6 +1161,69 @@ TEST_F(ResultsDbTest, WholeRowsStoredAtOnceAreStoredAsTheSettersStoreThem)
               "41|41|13|10|320.5\n");
     EXPECT_EQ(Sqlite(DbFile(), "SELECT group_concat(Tag, ',') FROM PrDepot WHERE DepotID IN (1, 2, 10, 41)"),
               "D1xyz,D2xyz,D10xy,D41xy\n");
+}
+
+// A row the file refuses among rows handed at once fails the rows and the
+// commit, naming the table, wherever it falls: in the batch the rows held
+// back are made whole with, in a batch inserted straight from the rows
+// handed over, or in the rest the commit inserts. None of the case's rows stay.
+TEST_F(ResultsDbTest, ARefusedRowAmongRowsStoredAtOnceFailsTheCase)
+{
+    m_model.m_settings.m_DatabasePurgeOn.SetValue(0);
+    CResultsTableWriter& w = m_export.Tables();
+    ASSERT_TRUE(w.OpenOrCreateDatabase(nullptr, FALSE));
+    w.GetOpenDatabase()->Connection().Execute("CREATE TABLE PrChecked (A INTEGER CHECK (A < 100), B TEXT)");
+    ASSERT_TRUE(m_export.CommitResults());
+    for (const int bad : {5, 20, 38})
+    {
+        COpenResultsTable* t = w.OpenTable("PrChecked", "FIXLP");
+        ASSERT_NE(t, nullptr);
+        // Row 1 held back, rows 2-40 at once: rows 2-16 make the held batch
+        // whole, 17-32 go straight in, 33-40 are held for the commit.
+        ASSERT_TRUE(w.CAddNewRecord(t) && w.CSetIntegerValue(t, "A", 1) && w.CUpdateRecord(t));
+        std::vector<CDbValue> rows;
+        for (int i = 2; i <= 40; ++i)
+        {
+            rows.emplace_back(i == bad ? 150 : i);
+            rows.emplace_back("x");
+        }
+        const bool stored = w.CStoreRows(t, rows);
+        EXPECT_EQ(stored, bad == 38) << bad;
+        EXPECT_TRUE(rows.empty()) << bad;
+        EXPECT_FALSE(m_export.CommitResults()) << bad;
+        EXPECT_NE(std::string(m_export.GetLastError()).find("PrChecked"), std::string::npos) << bad;
+        EXPECT_EQ(Sqlite(DbFile(), "SELECT COUNT(*) FROM PrChecked"), "0\n") << bad;
+    }
+}
+
+// The writers' rows find their table again row after row; a table let go
+// by a rollback, or with the run's databases closed, is not found again:
+// the next rows go into the table as it is opened anew.
+TEST_F(ResultsDbTest, RowsAfterARollbackOrANewRunGoIntoTheTableOpenedAnew)
+{
+    const auto writeMarkets = [&](std::initializer_list<long> ids)
+    {
+        if (OpenResultTable(m_export, "PrMarket") == nullptr)
+            return false;
+        for (const long id : ids)
+        {
+            CDbMarket market(&m_export);
+            market.m_nId = id;
+            market.m_strTag = "M";
+            if (!market.Write(1, 1))
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(writeMarkets({1, 2}));
+    m_export.RollbackResults();
+    ASSERT_TRUE(writeMarkets({3, 4})) << m_export.GetLastError();
+    ASSERT_TRUE(m_export.CommitResults());
+    m_export.CloseDatabases();
+    m_model.m_settings.m_DatabasePurgeOn.SetValue(0);
+    ASSERT_TRUE(writeMarkets({5})) << m_export.GetLastError();
+    ASSERT_TRUE(m_export.CommitResults());
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT group_concat(MarketID) FROM PrMarket"), "3,4,5\n");
 }
 
 // The results file and the run log commit each on its own: a row one file
