@@ -16,7 +16,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace
@@ -35,20 +34,11 @@ std::string FoldedName(const std::string& name)
 
 // The stored query of a name, whatever the case of its letters (the first of
 // two names that differ only so). A report's queries name several others and
-// there are hundreds of stored queries: they are found by their folded names,
-// and only the ones found have their texts made.
+// there are hundreds of stored queries: only the ones found have their texts
+// made.
 const CReportViewText* FindQuery(const CString& name)
 {
-    static const std::unordered_map<std::string, std::size_t> byName = []
-    {
-        std::unordered_map<std::string, std::size_t> index;
-        const std::vector<CString>& names = GetStoredReportQueryNames();
-        for (std::size_t i = 0; i < names.size(); ++i)
-            index.emplace(FoldedName(names[i].str()), i);
-        return index;
-    }();
-    const auto found = byName.find(FoldedName(name.str()));
-    return found != byName.end() ? &GetStoredReportQuery(found->second) : nullptr;
+    return FindStoredReportQuery(name);
 }
 
 // A letter or digit of ASCII (as isalnum in the program's "C" character

@@ -13,6 +13,8 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -222,6 +224,63 @@ const CReportViewText& GetStoredReportQuery(std::size_t at)
 {
     const std::vector<CReportViewText>& before = StoredQueriesBeforeNewViews();
     return at < before.size() ? before[at] : GetNewReportView(at - before.size());
+}
+
+namespace
+{
+
+// A name as CompareNoCase compares it: up to its first NUL, ASCII letters in
+// lower case.
+std::string FoldedName(const CString& name)
+{
+    std::string folded(name.GetString());
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+// The places of `count` names by their folded names, the first of those
+// that fold alike kept.
+template <class NameAt>
+std::unordered_map<std::string, std::size_t> IndexOfNames(std::size_t count, NameAt nameAt)
+{
+    std::unordered_map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < count; ++i)
+        index.emplace(FoldedName(nameAt(i)), i);
+    return index;
+}
+
+} // namespace
+
+const CReportViewText* FindStoredReportQuery(const CString& name)
+{
+    // The order of GetStoredReportQueryNames: the views written out here,
+    // the report-writer views, then the RN_ and VN_ set. Every report-writer
+    // view's name begins with "RW_": another name is none of theirs, and
+    // their texts are not made for it.
+    static const std::vector<CReportViewText> handWritten = []
+    {
+        std::vector<CReportViewText> views;
+        for (const CReportView& v : kReportViews)
+            views.push_back({v.name, v.sql, ""});
+        return views;
+    }();
+    static const auto handWrittenIndex =
+        IndexOfNames(handWritten.size(), [](std::size_t i) { return handWritten[i].name; });
+    static const auto newIndex = IndexOfNames(GetNewReportViewCount(), GetNewReportViewName);
+    const std::string folded = FoldedName(name);
+    if (const auto found = handWrittenIndex.find(folded); found != handWrittenIndex.end())
+        return &handWritten[found->second];
+    if (folded.compare(0, 3, "rw_") == 0)
+    {
+        static const auto writerIndex =
+            IndexOfNames(GetReportWriterViews().size(), [](std::size_t i) { return GetReportWriterViews()[i].name; });
+        if (const auto found = writerIndex.find(folded); found != writerIndex.end())
+            return &GetReportWriterViews()[found->second];
+    }
+    const auto found = newIndex.find(folded);
+    return found != newIndex.end() ? &GetNewReportView(found->second) : nullptr;
 }
 
 BOOL CQuorDbExport::CreateReportViews()
