@@ -15,6 +15,7 @@
 
 class CDbConnection;
 class CDbStatement;
+class CDbValue;
 
 // The statements readers prepared on a connection, kept with it.
 using CPreparedReads = std::map<CString, std::unique_ptr<CDbStatement>>;
@@ -128,6 +129,25 @@ public:
         (void)read;
         (void)patience;
         (void)cancel;
+        return false;
+    }
+    // Only inside ReadBetweenWrites's `read`: the rows the run's writer
+    // inserted last into the results table `table` (keyed by SolutionID and
+    // CaseID), when they are every row it stored into it for case `caseId`
+    // of solution `solution` and it holds them all: `columns` names the
+    // table's columns in their order, `values` holds the rows one after the
+    // other as they were inserted. The writer holds a table's rows from the
+    // first ask for them on; false until then and whenever it does not hold
+    // them whole. The rows were inserted as held: whether the file still has
+    // them all, and they alone, is the reader's to tell.
+    virtual bool StoredCaseRows(const CString& table, long long solution, long long caseId,
+                                const std::vector<CString>*& columns, const std::vector<CDbValue>*& values)
+    {
+        (void)table;
+        (void)solution;
+        (void)caseId;
+        (void)columns;
+        (void)values;
         return false;
     }
     // The run's thread lends the results file to the readers of other

@@ -601,6 +601,9 @@ void CResultsDatabaseFile::EndWriteAhead()
 
 void CResultsDatabaseFile::DetachTables()
 {
+    // What was held may not be in the file (a rollback detaches the tables).
+    for (auto& [name, held] : m_held)
+        held = CHeldRows();
     m_pLastFound = nullptr;
     for (auto& t : m_tables)
     {
@@ -813,6 +816,8 @@ void CResultsDatabaseFile::StoreRow(COpenResultsTable& table)
     if (!m_bBatched)
     {
         OneRowInsert(table).Execute(table.m_row);
+        if (!m_held.empty())
+            HoldInserted(table, table.m_row);
         return;
     }
     if (table.m_nBatchRows == 0)
@@ -839,6 +844,8 @@ void CResultsDatabaseFile::StoreRows(COpenResultsTable& table, std::vector<CDbVa
             m_oneRow.assign(std::make_move_iterator(first),
                             std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
             insert.Execute(m_oneRow);
+            if (!m_held.empty())
+                HoldInserted(table, m_oneRow);
         }
         rows.clear();
         return;
@@ -896,7 +903,10 @@ void CResultsDatabaseFile::InsertPending(COpenResultsTable& table)
                 m_oneRow.assign(std::make_move_iterator(first),
                                 std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
                 insert.Execute(m_oneRow);
+                if (!m_held.empty())
+                    HoldInserted(table, m_oneRow);
             }
+            table.m_pending.clear();
         }
     }
     catch (CDbException* e)
@@ -906,12 +916,99 @@ void CResultsDatabaseFile::InsertPending(COpenResultsTable& table)
             m_strLostRows = "rows of table " + table.m_strName + " could not be inserted: " + e->m_strError;
         throw;
     }
+    // (Rows copied to a server are not held: it is not read between the writes.)
+    if (!m_held.empty())
+    {
+        if (m_bCopyRows)
+            BreakHeld(table);
+        else
+            HoldInserted(table, table.m_pending);
+    }
     table.m_pending.clear();
     table.m_nPending = 0;
 }
 
+void CResultsDatabaseFile::HoldRowsOf(const CString& strTable)
+{
+    m_held.try_emplace(FoldedTableName(strTable));
+}
+
+const CResultsDatabaseFile::CHeldRows* CResultsDatabaseFile::HeldRows(const CString& strTable) const
+{
+    const auto found = m_held.find(FoldedTableName(strTable));
+    return found != m_held.end() && found->second.keyed ? &found->second : nullptr;
+}
+
+void CResultsDatabaseFile::HoldInserted(const COpenResultsTable& table, std::vector<CDbValue>& rows)
+{
+    const auto found = m_held.find(FoldedTableName(table.m_strName));
+    if (found == m_held.end())
+        return;
+    CHeldRows& held = found->second;
+    const std::size_t width = table.m_columns.size();
+    const int solution = table.FindColumn("SolutionID");
+    const int caseId = table.FindColumn("CaseID");
+    bool sameColumns = held.columns.size() == width;
+    for (std::size_t c = 0; sameColumns && c < width; ++c)
+        sameColumns = held.columns[c] == table.m_columns[c].name;
+    if (!sameColumns)
+    {
+        held = CHeldRows();
+        for (const auto& column : table.m_columns)
+            held.columns.push_back(column.name);
+    }
+    if (width == 0 || rows.size() % width != 0 || solution < 0 || caseId < 0)
+    {
+        BreakHeld(table);
+        return;
+    }
+    for (std::size_t at = 0; at < rows.size(); at += width)
+    {
+        const CDbValue& s = rows[at + static_cast<std::size_t>(solution)];
+        const CDbValue& c = rows[at + static_cast<std::size_t>(caseId)];
+        if (s.GetKind() != CDbValue::kindInt || c.GetKind() != CDbValue::kindInt)
+        {
+            BreakHeld(table);
+            continue;
+        }
+        if (!held.keyed || held.solution != s.AsInt() || held.caseId != c.AsInt())
+        {
+            // The first row of another case: the rows held before go.
+            held.values.clear();
+            held.solution = s.AsInt();
+            held.caseId = c.AsInt();
+            held.keyed = true;
+            held.whole = true;
+        }
+        if (!held.whole)
+            continue;
+        if (held.values.size() + width > kMostHeldValues)
+        {
+            // A large case is read on connections of the reports' own.
+            held.whole = false;
+            std::vector<CDbValue>().swap(held.values);
+            continue;
+        }
+        for (std::size_t k = 0; k < width; ++k)
+            held.values.push_back(std::move(rows[at + k]));
+    }
+}
+
+void CResultsDatabaseFile::BreakHeld(const COpenResultsTable& table)
+{
+    if (m_held.empty())
+        return;
+    const auto found = m_held.find(FoldedTableName(table.m_strName));
+    if (found == m_held.end())
+        return;
+    found->second.whole = false;
+    std::vector<CDbValue>().swap(found->second.values);
+}
+
 void CResultsDatabaseFile::DropPending(COpenResultsTable& table)
 {
+    if (table.m_nPending > 0)
+        BreakHeld(table);
     table.m_pending.clear();
     table.m_nPending = 0;
     table.m_batchInsert.reset();

@@ -245,6 +245,31 @@ public:
     // The tables of the image the file was made from (empty when it was not).
     const std::vector<CString>& ImageTableNames() const { return m_imageTableNames; }
 
+    // The rows stored into one table for one case, kept for the file's
+    // readers between the writer's writes.
+    struct CHeldRows
+    {
+        long long solution = 0;
+        long long caseId = 0;
+        bool keyed = false; // the rows of a case (solution and case) are held
+        // Every row of that case stored into the table since its first, each
+        // inserted; a failed insert, an edit of a stored row, a rollback or
+        // more rows than are held at most leave it unset until the next case.
+        bool whole = false;
+        std::vector<CString> columns; // the table's columns, in their order
+        std::vector<CDbValue> values; // row after row, as they were inserted
+    };
+    // From the next row stored into the table of that name (any case of its
+    // letters, keyed by SolutionID and CaseID) on, the rows of the last case
+    // stored into it are held, up to kMostHeldValues values.
+    void HoldRowsOf(const CString& strTable);
+    // The rows held of the table; null when it has none held.
+    const CHeldRows* HeldRows(const CString& strTable) const;
+    static constexpr std::size_t kMostHeldValues = 32768;
+    // The table's held rows are no longer its case's whole rows (a stored
+    // row of it was changed).
+    void BreakHeld(const COpenResultsTable& table);
+
     // Quoted identifier of the connection's dialect.
     CString Quote(const CString& strName) const { return m_conn.GetDialect().QuoteIdentifier(strName); }
 
@@ -263,7 +288,7 @@ private:
     void EndWriteAhead();
     // Inserts the rows the table holds back; throws CDbException*.
     void InsertPending(COpenResultsTable& table);
-    static void DropPending(COpenResultsTable& table);
+    void DropPending(COpenResultsTable& table);
     // Lets the readers' statements go, then closes the connection.
     void CloseConnection();
 
@@ -288,6 +313,12 @@ private:
     // Why rows held back could not be inserted; the transaction cannot be committed.
     CString m_strLostRows;
     std::vector<CDbValue> m_oneRow; // a held-back row inserted on its own
+    // The rows held for readers, by the folded names of their tables.
+    std::map<std::string, CHeldRows> m_held;
+    // Holds the rows just inserted into the table (`rows`, whole rows in its
+    // column order), moving their values away, when its rows are held.
+    void HoldInserted(const COpenResultsTable& table, std::vector<CDbValue>& rows);
+
     std::vector<std::unique_ptr<COpenResultsTable>> m_tables;
     // The tables by their names in lower case (the first of names that differ
     // only in case): a case's write opens each of its tables by name again.

@@ -492,6 +492,7 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
             return {};
         CString sql = "SELECT * FROM " + name + " WHERE SolutionID = ? AND CaseID = ?";
         CCaseQuery q{sql, 1};
+        q.table = name;
         // A table of periods is ordered by period first; the range tables
         // hold one solve's rows and have no period.
         if (!orderColumn.IsEmpty())

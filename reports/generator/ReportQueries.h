@@ -49,6 +49,9 @@ struct CCaseQuery
     // the rows itself; empty otherwise.
     CString unordered;
     std::vector<CString> order;
+    // The results table read as it stands (SolutionID and CaseID its key);
+    // empty for any other query.
+    CString table;
 };
 // `orderColumn` orders a results table's rows. The text is empty when the
 // name is neither a report query nor a results table name. Given `columns`,

@@ -1562,6 +1562,50 @@ private:
         }
     }
 
+    // Read between the run's writes, the rows of a results table read as
+    // it stands from those its writer just inserted and holds (it holds a
+    // table's rows from the first case read so on): no statement is stepped
+    // through. False when the writer does not hold the case's rows whole,
+    // the file's count of them is not theirs (rows deleted, a rollback, rows
+    // put in otherwise), `statement` has not been run yet (its columns, as
+    // the file declares them, tell how SQLite reads each value back), or a
+    // value is one SQLite may store otherwise than given.
+    static bool ReadHeldRows(CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements,
+                             const CCaseQuery& query, const std::vector<CDbValue>& key, CDbStatement& statement,
+                             CDbRowBlock& block)
+    {
+        if (query.table.IsEmpty() || key.size() != 2 || db.GetDialect().GetKind() != CDbDialect::dialectSqlite)
+            return false;
+        const std::vector<CString>* names = nullptr;
+        const std::vector<CDbValue>* values = nullptr;
+        if (!Services::Get().caseExport().StoredCaseRows(query.table, key[0].AsInt(), key[1].AsInt(), names, values) ||
+            !names || !values || names->empty())
+            return false;
+        const std::vector<CDbColumnInfo> columns = statement.GetColumns();
+        if (columns.empty())
+            return false;
+        std::vector<size_t> from;
+        for (const CDbColumnInfo& column : columns)
+        {
+            const auto found =
+                std::find_if(names->begin(), names->end(),
+                             [&](const CString& name) { return name.CompareNoCase(column.m_strName) == 0; });
+            if (found == names->end())
+                return false;
+            from.push_back(static_cast<size_t>(found - names->begin()));
+        }
+        CDbRowBlock count;
+        count.Read(db,
+                   CaseStatement(
+                       db, statements,
+                       CCaseQuery{"SELECT COUNT(*) FROM " + query.table + " WHERE SolutionID = ? AND CaseID = ?", 1}),
+                   key);
+        if (count.GetRecordCount() != 1 ||
+            count.ValueAt(0, 0).AsInt() != static_cast<long long>(values->size() / names->size()))
+            return false;
+        return block.ReadStoredRows(columns, from, names->size(), *values);
+    }
+
     // A section's rows of a case, stepped through and packed.
     static std::unique_ptr<CDbRowBlock> ReadCaseRows(CDbConnection& db,
                                                      std::map<CString, std::unique_ptr<CDbStatement>>& statements,
@@ -1579,7 +1623,9 @@ private:
         {
             CCaseQuery unordered = query;
             unordered.sql = query.unordered;
-            block->Read(db, CaseStatement(db, statements, unordered), CaseReportValues(query, key));
+            CDbStatement& statement = CaseStatement(db, statements, unordered);
+            if (!ReadHeldRows(db, statements, query, key, statement, *block))
+                block->Read(db, statement, CaseReportValues(query, key));
             std::vector<int> fields;
             for (const CString& column : query.order)
                 fields.push_back(block->GetFieldIndex(column));

@@ -239,6 +239,21 @@ bool CResultsCaseExport::ReadBetweenWrites(const CString& path,
     return free && ran;
 }
 
+bool CResultsCaseExport::StoredCaseRows(const CString& table, long long solution, long long caseId,
+                                        const std::vector<CString>*& columns, const std::vector<CDbValue>*& values)
+{
+    CResultsDatabaseFile* db = m_export->Tables().GetOpenDatabase();
+    if (!db || !db->IsSqlite())
+        return false;
+    db->HoldRowsOf(table);
+    const CResultsDatabaseFile::CHeldRows* held = db->HeldRows(table);
+    if (!held || !held->whole || held->solution != solution || held->caseId != caseId)
+        return false;
+    columns = &held->columns;
+    values = &held->values;
+    return true;
+}
+
 void CResultsCaseExport::LendResultsToReaders()
 {
     m_writer.Lend();

@@ -1350,3 +1350,67 @@ TEST_F(ResultsDbTest, ATableAnotherProgramMadeBetweenCasesGetsItsReportViews)
                                    std::string(over.name) + "'"),
               "1\n");
 }
+
+// The rows of a table asked to be held are held as they were inserted, the
+// last case's alone, once committed; none are held of a case whose rows are
+// more than are held at most, nor of any case once a transaction was
+// rolled back.
+TEST_F(ResultsDbTest, TheRowsOfATableAskedForAreHeldForTheLastCaseStored)
+{
+    CResultsTableWriter& w = m_export.Tables();
+    COpenResultsTable* t = w.OpenTable("PrDepot", "FIXLP");
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(w.CDefineLongIntegerField(t, "SolutionID") && w.CDefineLongIntegerField(t, "CaseID") &&
+                w.CDefineTextField(t, "Tag", 5) && w.CDefineDoubleField(t, "Value") && w.CEndDefineFields(t));
+    CResultsDatabaseFile* db = w.GetOpenDatabase();
+    ASSERT_NE(db, nullptr);
+    db->HoldRowsOf("prdepot");
+    const auto store = [&](int caseId, int rows)
+    {
+        // One row by the setters, the rest at once.
+        bool ok = w.CAddNewRecord(t) && w.CSetIntegerValue(t, "SolutionID", 7) &&
+                  w.CSetIntegerValue(t, "CaseID", caseId) && w.CSetTextValue(t, "Tag", "D0xyz  ") &&
+                  w.CSetDoubleValue(t, "Value", 0.5) && w.CUpdateRecord(t);
+        std::vector<CDbValue> more;
+        for (int i = 1; i < rows; ++i)
+            for (const CDbValue& v : {CDbValue(7), CDbValue(caseId), CDbValue("D" + CString(std::to_string(i).c_str())),
+                                      i % 4 == 0 ? CDbValue() : CDbValue(i * 0.5)})
+                more.push_back(v);
+        return ok && w.CStoreRows(t, more) && m_export.CommitResults();
+    };
+    ASSERT_TRUE(store(1, 40));
+    ASSERT_TRUE(store(2, 30));
+    const CResultsDatabaseFile::CHeldRows* held = db->HeldRows("PrDepot");
+    ASSERT_NE(held, nullptr);
+    EXPECT_TRUE(held->whole);
+    EXPECT_EQ(held->solution, 7);
+    EXPECT_EQ(held->caseId, 2);
+    ASSERT_EQ(held->columns.size(), 4u);
+    EXPECT_EQ(held->columns[2], "Tag");
+    ASSERT_EQ(held->values.size(), 30u * 4);
+    EXPECT_EQ(held->values[2].AsText(), "D0xyz"); // as stored: trimmed and cut to its column
+    EXPECT_EQ(held->values[3].AsDouble(), 0.5);
+    EXPECT_EQ(held->values[4 * 29 + 2].AsText(), "D29");
+    EXPECT_TRUE(held->values[4 * 4 + 3].IsNull());
+    EXPECT_EQ(db->HeldRows("PrMode"), nullptr);
+
+    // More rows than are held at most.
+    const int many = static_cast<int>(CResultsDatabaseFile::kMostHeldValues / 4) + 1;
+    ASSERT_TRUE(store(3, many));
+    held = db->HeldRows("PrDepot");
+    ASSERT_NE(held, nullptr);
+    EXPECT_FALSE(held->whole);
+    EXPECT_TRUE(held->values.empty());
+
+    ASSERT_TRUE(store(4, 3));
+    ASSERT_NE(db->HeldRows("PrDepot"), nullptr);
+    EXPECT_TRUE(db->HeldRows("PrDepot")->whole);
+    // Rows of a case rolled back were never the file's.
+    t = w.OpenTable("PrDepot", "FIXLP");
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(w.CAddNewRecord(t) && w.CSetIntegerValue(t, "SolutionID", 7) && w.CSetIntegerValue(t, "CaseID", 5) &&
+                w.CUpdateRecord(t));
+    db->FlushRows();
+    w.RollbackResults();
+    EXPECT_EQ(db->HeldRows("PrDepot"), nullptr);
+}
