@@ -246,10 +246,12 @@ bool StoredCellOf(const CDbValue& value, Affinity affinity, short type, CStoredC
 } // namespace
 
 bool CDbRowBlock::ReadStoredRows(const std::vector<CDbColumnInfo>& columns, const std::vector<size_t>& from,
-                                 size_t width, const std::vector<CDbValue>& values)
+                                 size_t width, const std::vector<std::vector<CDbValue>>& batches)
 {
-    if (columns.empty() || from.size() != columns.size() || width == 0 || values.size() % width != 0 ||
-        std::any_of(from.begin(), from.end(), [&](size_t at) { return at >= width; }))
+    if (columns.empty() || from.size() != columns.size() || width == 0 ||
+        std::any_of(from.begin(), from.end(), [&](size_t at) { return at >= width; }) ||
+        std::any_of(batches.begin(), batches.end(),
+                    [&](const std::vector<CDbValue>& batch) { return batch.size() % width != 0; }))
         return false;
     std::vector<Affinity> affinities;
     for (const CDbColumnInfo& c : columns)
@@ -259,31 +261,35 @@ bool CDbRowBlock::ReadStoredRows(const std::vector<CDbColumnInfo>& columns, cons
         affinities.push_back(AffinityOf(c.m_strTypeName));
     }
     // Every value is looked at before the block is touched.
-    const size_t rows = values.size() / width;
-    std::vector<CStoredCell> cells(rows * columns.size());
-    for (size_t r = 0; r < rows; ++r)
-        for (size_t i = 0; i < columns.size(); ++i)
-            if (!StoredCellOf(values[r * width + from[i]], affinities[i], columns[i].m_nSqlType,
-                              cells[r * columns.size() + i]))
-                return false;
+    std::vector<CStoredCell> cells;
+    for (const std::vector<CDbValue>& batch : batches)
+        for (size_t at = 0; at < batch.size(); at += width)
+            for (size_t i = 0; i < columns.size(); ++i)
+            {
+                cells.emplace_back();
+                if (!StoredCellOf(batch[at + from[i]], affinities[i], columns[i].m_nSqlType, cells.back()))
+                    return false;
+            }
     Keep(
         [&](CDbCellSink& sink)
         {
-            for (size_t r = 0; r < rows; ++r)
-            {
-                for (size_t i = 0; i < columns.size(); ++i)
+            size_t k = 0;
+            for (const std::vector<CDbValue>& batch : batches)
+                for (size_t at = 0; at < batch.size(); at += width)
                 {
-                    const CStoredCell& cell = cells[r * columns.size() + i];
-                    switch (cell.kind)
+                    for (size_t i = 0; i < columns.size(); ++i, ++k)
                     {
-                    case CStoredCell::null: sink.Null(); break;
-                    case CStoredCell::integer: sink.Int(cell.whole); break;
-                    case CStoredCell::number: sink.Double(cell.figure); break;
-                    case CStoredCell::text: sink.Text(values[r * width + from[i]].TextRef().str()); break;
+                        const CStoredCell& cell = cells[k];
+                        switch (cell.kind)
+                        {
+                        case CStoredCell::null: sink.Null(); break;
+                        case CStoredCell::integer: sink.Int(cell.whole); break;
+                        case CStoredCell::number: sink.Double(cell.figure); break;
+                        case CStoredCell::text: sink.Text(batch[at + from[i]].TextRef().str()); break;
+                        }
                     }
+                    sink.EndRow();
                 }
-                sink.EndRow();
-            }
             return columns;
         });
     return true;

@@ -1577,9 +1577,9 @@ private:
         if (query.table.IsEmpty() || key.size() != 2 || db.GetDialect().GetKind() != CDbDialect::dialectSqlite)
             return false;
         const std::vector<CString>* names = nullptr;
-        const std::vector<CDbValue>* values = nullptr;
-        if (!Services::Get().caseExport().StoredCaseRows(query.table, key[0].AsInt(), key[1].AsInt(), names, values) ||
-            !names || !values || names->empty())
+        const std::vector<std::vector<CDbValue>>* batches = nullptr;
+        if (!Services::Get().caseExport().StoredCaseRows(query.table, key[0].AsInt(), key[1].AsInt(), names, batches) ||
+            !names || !batches || names->empty())
             return false;
         const std::vector<CDbColumnInfo> columns = statement.GetColumns();
         if (columns.empty())
@@ -1600,10 +1600,12 @@ private:
                        db, statements,
                        CCaseQuery{"SELECT COUNT(*) FROM " + query.table + " WHERE SolutionID = ? AND CaseID = ?", 1}),
                    key);
-        if (count.GetRecordCount() != 1 ||
-            count.ValueAt(0, 0).AsInt() != static_cast<long long>(values->size() / names->size()))
+        size_t rows = 0;
+        for (const std::vector<CDbValue>& batch : *batches)
+            rows += batch.size() / names->size();
+        if (count.GetRecordCount() != 1 || count.ValueAt(0, 0).AsInt() != static_cast<long long>(rows))
             return false;
-        return block.ReadStoredRows(columns, from, names->size(), *values);
+        return block.ReadStoredRows(columns, from, names->size(), *batches);
     }
 
     // A section's rows of a case, stepped through and packed.
@@ -2350,8 +2352,16 @@ BOOL CRunReportGenerator::HoldReports(long long solutionId, const CString& folde
                 [&](CDbConnection& db, CPreparedReads&)
                 {
                     large = LargeSolution(db, solutionId);
-                    if (!large)
-                        read(db);
+                    if (large)
+                        return;
+                    read(db);
+                    // The writer holds the rows of the results tables the
+                    // reports read as they stand from the next case it
+                    // writes on: they are read from there between its writes.
+                    for (const CChosenReport& c : plan.chosen)
+                        for (const CReportSectionDef* def : c.sections)
+                            if (const CString table = BuildCaseReportQuery(def->query).table; !table.IsEmpty())
+                                Services::Get().caseExport().HoldStoredRows(table);
                 },
                 std::chrono::milliseconds(0)) ||
             large)

@@ -259,11 +259,12 @@ TEST(DbRowBlock, KeepsStoredRowsAsTheFileReadsThemBack)
         {CDbValue(2), CDbValue("a b"), CDbValue(7), CDbValue(1), CDbValue("note"), CDbValue()},
         {CDbValue(3), CDbValue(), CDbValue(), CDbValue(), CDbValue("12"), CDbValue()},
         {CDbValue(-4000000000LL), CDbValue(""), CDbValue(1e300), CDbValue(-1), CDbValue("x"), CDbValue()}};
-    std::vector<CDbValue> values;
-    for (const auto& row : given)
+    // The rows in two batches, as a writer inserts them.
+    std::vector<std::vector<CDbValue>> values(2);
+    for (size_t r = 0; r < given.size(); ++r)
     {
-        db.Execute("INSERT INTO S VALUES (?, ?, ?, ?, ?, ?)", row);
-        values.insert(values.end(), row.begin(), row.end());
+        db.Execute("INSERT INTO S VALUES (?, ?, ?, ?, ?, ?)", given[r]);
+        values[r < 3 ? 0 : 1].insert(values[r < 3 ? 0 : 1].end(), given[r].begin(), given[r].end());
     }
     // The read names the columns in another order and leaves one out.
     auto statement = db.Prepare("SELECT Flag, Figure, Id, Note, Name FROM S");
@@ -304,8 +305,8 @@ TEST(DbRowBlock, KeepsStoredRowsAsTheFileReadsThemBack)
     };
     for (const auto& r : refused)
     {
-        std::vector<CDbValue> changed = values;
-        changed[6 + r.column] = r.value;
+        std::vector<std::vector<CDbValue>> changed = values;
+        changed[0][6 + r.column] = r.value;
         CDbValue::Kind before = kept.CellAt(1, 0).kind;
         EXPECT_FALSE(kept.ReadStoredRows(statement->GetColumns(), from, 6, changed)) << r.what;
         EXPECT_EQ(kept.GetRecordCount(), 4) << r.what; // as it was
@@ -321,6 +322,7 @@ TEST(DbRowBlock, KeepsStoredRowsAsTheFileReadsThemBack)
     CDbRowBlock unused;
     unused.Read(db, *expression, {});
     EXPECT_FALSE(kept.ReadStoredRows(expression->GetColumns(), {0}, 6, values));
-    EXPECT_FALSE(
-        kept.ReadStoredRows(statement->GetColumns(), from, 6, std::vector<CDbValue>(values.begin(), values.end() - 1)));
+    std::vector<std::vector<CDbValue>> cut = values;
+    cut[1].pop_back();
+    EXPECT_FALSE(kept.ReadStoredRows(statement->GetColumns(), from, 6, cut));
 }
