@@ -566,6 +566,14 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
     return narrow(q, outer);
 }
 
+CString ResultsTableReadAsItStands(const CString& name)
+{
+    for (const COwnQuery& own : kOwnQueries)
+        if (name == own.name)
+            return CString();
+    return !FindQuery(name) && IsResultsTableName(name) ? name : CString();
+}
+
 std::vector<CDbValue> CaseReportValues(const CCaseQuery& query, const std::vector<CDbValue>& key)
 {
     std::vector<CDbValue> values;

@@ -59,6 +59,9 @@ struct CCaseQuery
 // their letters), when the query's columns can be told from its text.
 CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn = CString(),
                                 const std::vector<CString>& columns = {});
+// The results table a case query of the name reads as it stands (the
+// query's `table`), told without building the query; empty for any other.
+CString ResultsTableReadAsItStands(const CString& name);
 // The values of a case query's parameters: `key` (solution id, case id)
 // once for each of its case conditions, then the query's own values.
 std::vector<CDbValue> CaseReportValues(const CCaseQuery& query, const std::vector<CDbValue>& key);

@@ -2360,7 +2360,7 @@ BOOL CRunReportGenerator::HoldReports(long long solutionId, const CString& folde
                     // writes on: they are read from there between its writes.
                     for (const CChosenReport& c : plan.chosen)
                         for (const CReportSectionDef* def : c.sections)
-                            if (const CString table = BuildCaseReportQuery(def->query).table; !table.IsEmpty())
+                            if (const CString table = ResultsTableReadAsItStands(def->query); !table.IsEmpty())
                                 Services::Get().caseExport().HoldStoredRows(table);
                 },
                 std::chrono::milliseconds(0)) ||

@@ -356,9 +356,23 @@ TEST(ReportQueries, NamedQueriesAreInlinedAndOnlyTableNamesPass)
         EXPECT_EQ(BuildCaseReportQuery(name, "", {"ModelID"}).source, CString(source)) << name;
     EXPECT_TRUE(BuildCaseReportQuery("PrCase; DROP TABLE PrCase").sql.IsEmpty());
     EXPECT_TRUE(BuildCaseReportQuery("Unknown").sql.IsEmpty());
-    // Every section's query is known.
+    // Every section's query is known; a results table read as it stands is
+    // named as such, and told so without building the query.
+    int tables = 0;
     for (const CReportSectionDef& s : GetReportSections())
-        EXPECT_FALSE(BuildCaseReportQuery(s.query, s.columns.front().field).sql.IsEmpty()) << s.query;
+    {
+        const CCaseQuery q = BuildCaseReportQuery(s.query, s.columns.front().field);
+        EXPECT_FALSE(q.sql.IsEmpty()) << s.query;
+        EXPECT_EQ(q.table, ResultsTableReadAsItStands(s.query)) << s.query;
+        tables += q.table.IsEmpty() ? 0 : 1;
+    }
+    EXPECT_EQ(tables, 4);
+    EXPECT_EQ(BuildCaseReportQuery("PrPrimalColumn").table, CString("PrPrimalColumn"));
+    for (const char* other : {"PrSolutionValues", "RN_MatPurch", "DepotSales", "PrCase; DROP TABLE PrCase"})
+    {
+        EXPECT_TRUE(BuildCaseReportQuery(other).table.IsEmpty()) << other;
+        EXPECT_TRUE(ResultsTableReadAsItStands(other).IsEmpty()) << other;
+    }
 }
 
 // A case's reports read two or three of its hundreds of settings: the query
