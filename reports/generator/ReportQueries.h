@@ -44,9 +44,11 @@ struct CCaseQuery
     // the table or for the reports' own queries; empty when the query's text
     // does not tell, and for a results table read as it stands.
     CString source;
-    // For a results table read as it stands: the query without its order,
-    // and the columns it orders by (ascending), for a reader that can order
-    // the rows itself; empty otherwise.
+    // For a results table read as it stands, and a report query narrowed to
+    // some columns whose order names its own columns: the query without its
+    // order (selecting the columns it orders by too), and those columns
+    // (ascending; none the case conditions fix), for a reader that can
+    // order the rows itself; empty otherwise.
     CString unordered;
     std::vector<CString> order;
     // The results table read as it stands (SolutionID and CaseID its key);

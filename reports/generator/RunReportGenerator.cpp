@@ -1615,12 +1615,20 @@ private:
                                                      bool orderHere)
     {
         auto block = std::make_unique<CDbRowBlock>();
-        // With `orderHere`, a results table read as it stands is ordered
-        // here when its order is told by its columns alone (SQLite would
-        // sort it through a temporary B-tree); read in order otherwise. A
-        // large case is ordered by SQLite, whose sort of many rows goes
-        // through its temporary files: ordered here, GEN1000's peak rose
-        // by 2-3 MiB.
+        // With `orderHere`, a query whose order's keys it selects (a results
+        // table read as it stands, a report query over one) is ordered here
+        // when its order is told by those columns alone (SQLite would sort
+        // it through a temporary B-tree); read in order otherwise, and from
+        // then on once its rows were not told apart so. A large case is
+        // ordered by SQLite, whose sort of many rows goes through its
+        // temporary files: ordered here, GEN1000's peak rose by 2-3 MiB.
+        static std::mutex refusedMutex;
+        static std::set<CString> refused;
+        if (orderHere && !query.unordered.IsEmpty())
+        {
+            std::lock_guard<std::mutex> lock(refusedMutex);
+            orderHere = refused.count(query.unordered) == 0;
+        }
         if (orderHere && !query.unordered.IsEmpty())
         {
             CCaseQuery unordered = query;
@@ -1633,6 +1641,8 @@ private:
                 fields.push_back(block->GetFieldIndex(column));
             if (block->OrderBy(fields))
                 return block;
+            std::lock_guard<std::mutex> lock(refusedMutex);
+            refused.insert(query.unordered);
         }
         block->Read(db, CaseStatement(db, statements, query), CaseReportValues(query, key));
         return block;

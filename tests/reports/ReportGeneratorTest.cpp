@@ -17,6 +17,7 @@
 #include "platform/workbook/Workbook.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
+#include "platform/db/DbRowBlock.h"
 #include "platform/xml/XmlDocument.h"
 #include "results/ResultsSchema.h"
 #include "results/export/ReportViewTable.h"
@@ -572,7 +573,7 @@ TEST(ReportQueries, ASectionsQueryReadsItsColumnsOfTheWholeQuerysRowsInTheirOrde
         }
         return rows;
     };
-    int narrowed = 0, compared = 0;
+    int narrowed = 0, compared = 0, unordered = 0, orderedHere = 0;
     for (const CReportSectionDef& s : GetReportSections())
     {
         std::vector<CString> columns;
@@ -634,10 +635,38 @@ TEST(ReportQueries, ASectionsQueryReadsItsColumnsOfTheWholeQuerysRowsInTheirOrde
                     projected.back().push_back(row[i]);
             }
             EXPECT_EQ(rows, projected) << s.query << " case " << caseId;
+            if (query.unordered.IsEmpty())
+                continue;
+            // Without its order, ordered here by its keys where they tell
+            // the rows apart: the same rows in the same order.
+            auto statement = db.Prepare(db.GetDialect().QuoteNamesOfQuery(query.unordered));
+            CDbRowBlock block;
+            block.Read(db, *statement, CaseReportValues(query, key));
+            std::vector<int> fields;
+            for (const CString& column : query.order)
+                fields.push_back(block.GetFieldIndex(column));
+            ASSERT_EQ(std::count(fields.begin(), fields.end(), -1), 0) << s.query;
+            if (!block.OrderBy(fields))
+                continue;
+            ++orderedHere;
+            std::vector<std::vector<std::string>> here;
+            for (long r = 0; r < block.GetRecordCount(); ++r)
+            {
+                here.emplace_back();
+                for (const CString& name : names)
+                {
+                    const CDbValue value = block.ValueAt(r, block.GetFieldIndex(name));
+                    here.back().push_back(value.IsNull() ? "null" : value.AsText().GetString());
+                }
+            }
+            EXPECT_EQ(here, rows) << s.query << " case " << caseId;
         }
+        unordered += query.unordered.IsEmpty() ? 0 : 1;
     }
     EXPECT_GT(narrowed, 20);
     EXPECT_GT(compared, 40);
+    EXPECT_GT(unordered, 20);
+    EXPECT_GT(orderedHere, 10);
 }
 
 // Results that cannot be read stop the component with a message naming the
