@@ -262,6 +262,10 @@ bool CDbRowBlock::ReadStoredRows(const std::vector<CDbColumnInfo>& columns, cons
     }
     // Every value is looked at before the block is touched.
     std::vector<CStoredCell> cells;
+    size_t count = 0;
+    for (const std::vector<CDbValue>& batch : batches)
+        count += batch.size() / width * columns.size();
+    cells.reserve(count);
     for (const std::vector<CDbValue>& batch : batches)
         for (size_t at = 0; at < batch.size(); at += width)
             for (size_t i = 0; i < columns.size(); ++i)

@@ -1488,9 +1488,14 @@ private:
     static CDbStatement& CaseStatement(CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements,
                                        const CCaseQuery& query)
     {
-        std::unique_ptr<CDbStatement>& statement = statements[query.sql];
+        return CaseStatement(db, statements, query.sql);
+    }
+    static CDbStatement& CaseStatement(CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements,
+                                       const CString& sql)
+    {
+        std::unique_ptr<CDbStatement>& statement = statements[sql];
         if (!statement)
-            statement = db.Prepare(db.GetDialect().QuoteNamesOfQuery(query.sql));
+            statement = db.Prepare(db.GetDialect().QuoteNamesOfQuery(sql));
         return *statement;
     }
 
@@ -1596,9 +1601,8 @@ private:
         }
         CDbRowBlock count;
         count.Read(db,
-                   CaseStatement(
-                       db, statements,
-                       CCaseQuery{"SELECT COUNT(*) FROM " + query.table + " WHERE SolutionID = ? AND CaseID = ?", 1}),
+                   CaseStatement(db, statements,
+                                 "SELECT COUNT(*) FROM " + query.table + " WHERE SolutionID = ? AND CaseID = ?"),
                    key);
         size_t rows = 0;
         for (const std::vector<CDbValue>& batch : *batches)
@@ -1631,9 +1635,7 @@ private:
         }
         if (orderHere && !query.unordered.IsEmpty())
         {
-            CCaseQuery unordered = query;
-            unordered.sql = query.unordered;
-            CDbStatement& statement = CaseStatement(db, statements, unordered);
+            CDbStatement& statement = CaseStatement(db, statements, query.unordered);
             if (!ReadHeldRows(db, statements, query, key, statement, *block))
                 block->Read(db, statement, CaseReportValues(query, key));
             std::vector<int> fields;
