@@ -628,7 +628,7 @@ CString ResultsTableReadAsItStands(const CString& name)
     for (const COwnQuery& own : kOwnQueries)
         if (name == own.name)
             return CString();
-    return !FindQuery(name) && IsResultsTableName(name) ? name : CString();
+    return !IsStoredReportQueryName(name) && IsResultsTableName(name) ? name : CString();
 }
 
 std::vector<CDbValue> CaseReportValues(const CCaseQuery& query, const std::vector<CDbValue>& key)

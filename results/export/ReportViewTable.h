@@ -53,6 +53,9 @@ const CReportViewText& GetStoredReportQuery(std::size_t at);
 // their texts made: the report-writer views' all at once, for a name of
 // theirs ("RW_...") or a query that reads one.
 const CReportViewText* FindStoredReportQuery(const CString& name);
+// Whether a stored report query has the name (as FindStoredReportQuery
+// finds it), told without making its text.
+bool IsStoredReportQueryName(const CString& name);
 // Whether the report-writer views' texts have been made in this process.
 bool ReportWriterViewsMade();
 

@@ -91,6 +91,8 @@ TEST(StoredReportQueries, AQueryFoundByNameIsTheListsAndMakesOnlyWhatItNeeds)
     ASSERT_NE(sales, nullptr);
     EXPECT_EQ(sales->name, "RN_MatSale");
     EXPECT_NE(FindStoredReportQuery("RN_Settings"), nullptr);
+    EXPECT_TRUE(IsStoredReportQueryName("vn_blend"));
+    EXPECT_FALSE(IsStoredReportQueryName("PrPrimalRow"));
     EXPECT_FALSE(ReportWriterViewsMade());
     const CReportViewText* periods = FindStoredReportQuery("RW_CASEPERIOD");
     ASSERT_NE(periods, nullptr);
@@ -119,6 +121,7 @@ TEST(StoredReportQueries, AQueryFoundByNameIsTheListsAndMakesOnlyWhatItNeeds)
             EXPECT_EQ(found->name, whole[first].name) << name;
             EXPECT_EQ(found->sql, whole[first].sql) << name;
             EXPECT_EQ(found->sourceTable, whole[first].sourceTable) << name;
+            EXPECT_TRUE(IsStoredReportQueryName(name)) << name;
         }
     }
 }
