@@ -282,7 +282,7 @@ public:
     void HoldRowsOf(const CString& strTable);
     // The rows held of the table; null when it has none held.
     const CHeldRows* HeldRows(const CString& strTable) const;
-    static constexpr std::size_t kMostHeldCases = 8;
+    static constexpr std::size_t kMostHeldCases = 3;
     static constexpr std::size_t kMostHeldValues = 32768;
     // The table's held rows are no longer its case's whole rows (a stored
     // row of it was changed).
