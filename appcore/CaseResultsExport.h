@@ -15,6 +15,7 @@
 
 class CDbConnection;
 class CDbStatement;
+class CDbValue;
 
 // The statements readers prepared on a connection, kept with it.
 using CPreparedReads = std::map<CString, std::unique_ptr<CDbStatement>>;
@@ -130,6 +131,30 @@ public:
         (void)cancel;
         return false;
     }
+    // Only inside ReadBetweenWrites's `read`: the rows the run's writer
+    // inserted into the results table `table` (keyed by SolutionID and
+    // CaseID) for case `caseId` of solution `solution`, one of the last
+    // cases it wrote, when it holds every row it stored into it for that
+    // case: `columns` names the
+    // table's columns in their order, `batches` holds the rows as they were
+    // inserted, batch after batch of whole rows (a value for each column). The writer holds a table's rows from the
+    // first ask for them on; false until then and whenever it does not hold
+    // them whole. The rows were inserted as held: whether the file still has
+    // them all, and they alone, is the reader's to tell.
+    virtual bool StoredCaseRows(const CString& table, long long solution, long long caseId,
+                                const std::vector<CString>*& columns,
+                                const std::vector<std::vector<CDbValue>>*& batches)
+    {
+        (void)table;
+        (void)solution;
+        (void)caseId;
+        (void)columns;
+        (void)batches;
+        return false;
+    }
+    // Only inside ReadBetweenWrites's `read`: the writer holds the rows it
+    // stores into the results table `table` from now on (StoredCaseRows).
+    virtual void HoldStoredRows(const CString& table) { (void)table; }
     // The run's thread lends the results file to the readers of other
     // threads until it next waits for the writer.
     virtual void LendResultsToReaders() {}

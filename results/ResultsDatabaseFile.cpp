@@ -601,6 +601,9 @@ void CResultsDatabaseFile::EndWriteAhead()
 
 void CResultsDatabaseFile::DetachTables()
 {
+    // What was held may not be in the file (a rollback detaches the tables).
+    for (auto& [name, held] : m_held)
+        held = CHeldRows();
     m_pLastFound = nullptr;
     for (auto& t : m_tables)
     {
@@ -733,6 +736,8 @@ void CResultsDatabaseFile::ForgetTable(const CString& strName)
         if ((*it)->m_strName.CompareNoCase(strName) == 0)
         {
             DropPending(**it);
+            if (CHeldRows* held = m_held.empty() ? nullptr : FindHeld(**it))
+                *held = CHeldRows();
             if (m_pLastFound == it->get())
                 m_pLastFound = nullptr;
             (*it)->m_pDb = nullptr;
@@ -813,6 +818,8 @@ void CResultsDatabaseFile::StoreRow(COpenResultsTable& table)
     if (!m_bBatched)
     {
         OneRowInsert(table).Execute(table.m_row);
+        if (!m_held.empty())
+            HoldInserted(table, table.m_row, false);
         return;
     }
     if (table.m_nBatchRows == 0)
@@ -839,6 +846,8 @@ void CResultsDatabaseFile::StoreRows(COpenResultsTable& table, std::vector<CDbVa
             m_oneRow.assign(std::make_move_iterator(first),
                             std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
             insert.Execute(m_oneRow);
+            if (!m_held.empty())
+                HoldInserted(table, m_oneRow);
         }
         rows.clear();
         return;
@@ -929,7 +938,10 @@ void CResultsDatabaseFile::InsertPending(COpenResultsTable& table)
                 m_oneRow.assign(std::make_move_iterator(first),
                                 std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
                 insert.Execute(m_oneRow);
+                if (!m_held.empty())
+                    HoldInserted(table, m_oneRow);
             }
+            table.m_pending.clear();
         }
     }
     catch (CDbException* e)
@@ -939,12 +951,191 @@ void CResultsDatabaseFile::InsertPending(COpenResultsTable& table)
             m_strLostRows = "rows of table " + table.m_strName + " could not be inserted: " + e->m_strError;
         throw;
     }
+    // (Rows copied to a server are not held: it is not read between the writes.)
+    if (!m_held.empty())
+    {
+        if (m_bCopyRows)
+            BreakHeld(table);
+        else
+            HoldInserted(table, table.m_pending);
+    }
     table.m_pending.clear();
     table.m_nPending = 0;
 }
 
+void CResultsDatabaseFile::HoldRowsOf(const CString& strTable)
+{
+    m_held.try_emplace(FoldedTableName(strTable));
+}
+
+const CResultsDatabaseFile::CHeldRows* CResultsDatabaseFile::HeldRows(const CString& strTable) const
+{
+    const auto found = m_held.find(FoldedTableName(strTable));
+    return found != m_held.end() && !found->second.cases.empty() ? &found->second : nullptr;
+}
+
+const CResultsDatabaseFile::CHeldRows::CCase* CResultsDatabaseFile::CHeldRows::Find(long long solution,
+                                                                                    long long caseId) const
+{
+    for (const CCase& c : cases)
+        if (c.solution == solution && c.caseId == caseId)
+            return c.whole ? &c : nullptr;
+    return nullptr;
+}
+
+CResultsDatabaseFile::CHeldRows* CResultsDatabaseFile::FindHeld(const COpenResultsTable& table)
+{
+    // A few tables are held: their names are compared as they stand, no
+    // folded copy made for every batch of every table.
+    for (auto& [folded, held] : m_held)
+    {
+        if (held.table == &table)
+            return &held;
+        const std::string& name = table.m_strName.str();
+        bool same = name.size() >= folded.size() && (name.size() == folded.size() || name[folded.size()] == '\0');
+        for (std::size_t i = 0; same && i < folded.size(); ++i)
+        {
+            const char c = name[i] >= 'A' && name[i] <= 'Z' ? static_cast<char>(name[i] - 'A' + 'a') : name[i];
+            same = c == folded[i];
+        }
+        if (same)
+            return &held;
+    }
+    return nullptr;
+}
+
+void CResultsDatabaseFile::HoldInserted(const COpenResultsTable& table, std::vector<CDbValue>& rows, bool take)
+{
+    CHeldRows* const found = FindHeld(table);
+    if (!found)
+        return;
+    CHeldRows& held = *found;
+    const std::size_t width = table.m_columns.size();
+    if (held.table != &table || held.columns.size() != width)
+    {
+        bool sameColumns = held.columns.size() == width;
+        for (std::size_t c = 0; sameColumns && c < width; ++c)
+            sameColumns = held.columns[c] == table.m_columns[c].name;
+        if (!sameColumns)
+        {
+            held = CHeldRows();
+            for (const auto& column : table.m_columns)
+                held.columns.push_back(column.name);
+        }
+        held.table = &table;
+        held.solutionAt = table.FindColumn("SolutionID");
+        held.caseAt = table.FindColumn("CaseID");
+    }
+    if (rows.empty())
+        return;
+    const auto values = [&]
+    {
+        std::size_t all = 0;
+        for (const CHeldRows::CCase& c : held.cases)
+            all += c.values;
+        return all;
+    };
+    const auto broken = [](CHeldRows::CCase& c)
+    {
+        c.whole = false;
+        std::vector<std::vector<CDbValue>>().swap(c.batches);
+        c.values = 0;
+    };
+    if (width == 0 || rows.size() % width != 0 || held.solutionAt < 0 || held.caseAt < 0)
+    {
+        for (CHeldRows::CCase& c : held.cases)
+            broken(c);
+        return;
+    }
+    // The rows' case: that of every row, or the batch is not held.
+    const auto keyOf = [&](std::size_t at, long long& s, long long& c)
+    {
+        const CDbValue& solution = rows[at + static_cast<std::size_t>(held.solutionAt)];
+        const CDbValue& caseId = rows[at + static_cast<std::size_t>(held.caseAt)];
+        if (solution.GetKind() != CDbValue::kindInt || caseId.GetKind() != CDbValue::kindInt)
+            return false;
+        s = solution.AsInt();
+        c = caseId.AsInt();
+        return true;
+    };
+    long long solution = 0, caseId = 0;
+    bool one = keyOf(0, solution, caseId);
+    for (std::size_t at = width; one && at < rows.size(); at += width)
+    {
+        long long s = 0, c = 0;
+        one = keyOf(at, s, c) && s == solution && c == caseId;
+    }
+    if (!one)
+    {
+        // Rows of more than one case at once (or without their key): no
+        // case's rows are known whole.
+        for (CHeldRows::CCase& c : held.cases)
+            broken(c);
+        return;
+    }
+    auto heldCase =
+        std::find_if(held.cases.begin(), held.cases.end(),
+                     [&](const CHeldRows::CCase& c) { return c.solution == solution && c.caseId == caseId; });
+    if (heldCase == held.cases.end())
+    {
+        // The first rows of another case.
+        held.cases.emplace_back();
+        held.cases.back().solution = solution;
+        held.cases.back().caseId = caseId;
+        while (held.cases.size() > kMostHeldCases)
+            held.cases.pop_front();
+    }
+    else if (heldCase + 1 != held.cases.end())
+    {
+        // Rows of a case stored after those of another: it is held no more.
+        broken(*heldCase);
+        return;
+    }
+    // The case is the last one held.
+    if (!held.cases.back().whole)
+        return;
+    // The oldest cases go first to make room.
+    while (values() + rows.size() > kMostHeldValues && held.cases.size() > 1)
+        held.cases.pop_front();
+    CHeldRows::CCase& last = held.cases.back();
+    if (last.values + rows.size() > kMostHeldValues)
+    {
+        // A large case is read on connections of the reports' own.
+        broken(last);
+        return;
+    }
+    last.values += rows.size();
+    if (!take)
+    {
+        last.batches.push_back(rows);
+        return;
+    }
+    // The batch's room goes with its values; the next batch gets as much.
+    const std::size_t room = rows.capacity();
+    last.batches.push_back(std::move(rows));
+    rows.clear();
+    rows.reserve(room);
+}
+
+void CResultsDatabaseFile::BreakHeld(const COpenResultsTable& table)
+{
+    if (m_held.empty())
+        return;
+    CHeldRows* const held = FindHeld(table);
+    if (!held)
+        return;
+    for (CHeldRows::CCase& c : held->cases)
+    {
+        c.whole = false;
+        std::vector<std::vector<CDbValue>>().swap(c.batches);
+        c.values = 0;
+    }
+}
+
 void CResultsDatabaseFile::DropPending(COpenResultsTable& table)
 {
+    if (table.m_nPending > 0)
+        BreakHeld(table);
     table.m_pending.clear();
     table.m_nPending = 0;
     table.m_batchInsert.reset();

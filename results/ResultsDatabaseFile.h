@@ -12,6 +12,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbValue.h"
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -245,6 +246,48 @@ public:
     // The tables of the image the file was made from (empty when it was not).
     const std::vector<CString>& ImageTableNames() const { return m_imageTableNames; }
 
+    // The rows stored into one table for its last cases, kept for the
+    // file's readers between the writer's writes (a reader may be a case or
+    // two behind the writer).
+    struct CHeldRows
+    {
+        // The rows of one case (solution and case) as they were inserted, a
+        // batch of whole rows (a value for each column, row after row) at a
+        // time: the values of a batch are taken whole, not copied.
+        struct CCase
+        {
+            long long solution = 0;
+            long long caseId = 0;
+            // Every row of the case stored into the table since its first,
+            // each inserted; a failed insert, an edit of a stored row, rows
+            // of two cases at once or more rows than are held at most leave
+            // it unset (and no rows held).
+            bool whole = true;
+            std::vector<std::vector<CDbValue>> batches;
+            std::size_t values = 0; // in all the batches
+        };
+        std::vector<CString> columns; // the table's columns, in their order
+        std::deque<CCase> cases;      // the last case last
+        // The rows of a case, when they are held whole; null otherwise.
+        const CCase* Find(long long solution, long long caseId) const;
+        // The table the rows were last taken from, and the places of its key
+        // columns.
+        const COpenResultsTable* table = nullptr;
+        int solutionAt = -1;
+        int caseAt = -1;
+    };
+    // From the next row stored into the table of that name (any case of its
+    // letters, keyed by SolutionID and CaseID) on, the rows of its last
+    // kMostHeldCases cases are held, up to kMostHeldValues values in all.
+    void HoldRowsOf(const CString& strTable);
+    // The rows held of the table; null when it has none held.
+    const CHeldRows* HeldRows(const CString& strTable) const;
+    static constexpr std::size_t kMostHeldCases = 3;
+    static constexpr std::size_t kMostHeldValues = 32768;
+    // The table's held rows are no longer its case's whole rows (a stored
+    // row of it was changed).
+    void BreakHeld(const COpenResultsTable& table);
+
     // Quoted identifier of the connection's dialect.
     CString Quote(const CString& strName) const { return m_conn.GetDialect().QuoteIdentifier(strName); }
 
@@ -263,7 +306,7 @@ private:
     void EndWriteAhead();
     // Inserts the rows the table holds back; throws CDbException*.
     void InsertPending(COpenResultsTable& table);
-    static void DropPending(COpenResultsTable& table);
+    void DropPending(COpenResultsTable& table);
     // Lets the readers' statements go, then closes the connection.
     void CloseConnection();
 
@@ -288,6 +331,14 @@ private:
     // Why rows held back could not be inserted; the transaction cannot be committed.
     CString m_strLostRows;
     std::vector<CDbValue> m_oneRow; // a held-back row inserted on its own
+    // The rows held for readers, by the folded names of their tables.
+    std::map<std::string, CHeldRows> m_held;
+    // Holds the rows just inserted into the table (`rows`, whole rows in its
+    // column order), when its rows are held: taken whole with `take` (rows
+    // is left empty), copied otherwise.
+    void HoldInserted(const COpenResultsTable& table, std::vector<CDbValue>& rows, bool take = true);
+    CHeldRows* FindHeld(const COpenResultsTable& table);
+
     std::vector<std::unique_ptr<COpenResultsTable>> m_tables;
     // The tables by their names in lower case (the first of names that differ
     // only in case): a case's write opens each of its tables by name again.

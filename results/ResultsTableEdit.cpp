@@ -67,6 +67,7 @@ BOOL CResultsTableWriter::UpdateEditedRecord(COpenResultsTable* pTable)
         db.EnsureTransaction();
         db.Connection().Execute("UPDATE " + db.Quote(pTable->m_strName) + " SET " + assignments + " WHERE rowid = ?",
                                 values);
+        db.BreakHeld(*pTable);
     }
     catch (CDbException* e)
     {

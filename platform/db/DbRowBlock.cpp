@@ -1,6 +1,7 @@
 #include "platform/db/DbRowBlock.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -12,7 +13,8 @@
 #include "platform/db/DbConnection.h"
 #include "platform/afx/NameIndex.h"
 
-void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::vector<CDbValue>& params)
+template <class Produce>
+void CDbRowBlock::Keep(const Produce& produce)
 {
     m_columns.clear();
     m_rows = 0;
@@ -115,7 +117,7 @@ void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::ve
         std::deque<CDbValue>& m_kept;
     };
     CSink sink(add, pooledText, m_rows, binaries, m_binaries);
-    m_columns = db.StepRows(statement, params, sink);
+    m_columns = produce(static_cast<CDbCellSink&>(sink));
     // Only the last chunk has room to spare.
     if (!m_chunks.empty())
     {
@@ -123,6 +125,178 @@ void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::ve
         m_chunks.back().cells.shrink_to_fit();
     }
     m_chunks.shrink_to_fit();
+}
+
+void CDbRowBlock::Read(CDbConnection& db, CDbStatement& statement, const std::vector<CDbValue>& params)
+{
+    Keep([&](CDbCellSink& sink) { return db.StepRows(statement, params, sink); });
+}
+
+namespace
+{
+
+// SQLite's affinity of a column by its declared type.
+enum class Affinity
+{
+    integer,
+    text,
+    none,
+    real,
+    numeric
+};
+
+Affinity AffinityOf(const CString& declared)
+{
+    std::string type = declared.GetString();
+    for (char& c : type)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    const auto has = [&](const char* part) { return type.find(part) != std::string::npos; };
+    if (has("INT"))
+        return Affinity::integer;
+    if (has("CHAR") || has("CLOB") || has("TEXT"))
+        return Affinity::text;
+    if (has("BLOB") || type.empty())
+        return Affinity::none;
+    if (has("REAL") || has("FLOA") || has("DOUB"))
+        return Affinity::real;
+    return Affinity::numeric;
+}
+
+// What an SQLite read of a stored value hands its sink (as the SQLite
+// back end's FetchCells does), for a value stored as given.
+struct CStoredCell
+{
+    enum Kind
+    {
+        null,
+        integer,
+        number,
+        text
+    } kind = null;
+    long long whole = 0;
+    double figure = 0;
+};
+
+// The cell a value given to a column reads back as; false when SQLite may
+// store it otherwise or it is read back through a value (dates, bits,
+// bytes), where the block's own reading is the one to trust.
+bool StoredCellOf(const CDbValue& value, Affinity affinity, short type, CStoredCell& cell)
+{
+    namespace T = DbSqlType;
+    const bool figures =
+        type == T::Real || type == T::Float || type == T::Double || type == T::Numeric || type == T::Decimal;
+    if (T::IsDateTime(type) || type == T::Bit)
+        return false;
+    switch (value.GetKind())
+    {
+    case CDbValue::kindNull: cell.kind = CStoredCell::null; return true;
+    case CDbValue::kindInt:
+    {
+        const long long whole = value.AsInt();
+        if (affinity == Affinity::text)
+            return false;
+        if (affinity == Affinity::real)
+        {
+            // Kept as a floating-point figure: exact up to 2^53.
+            constexpr long long kExact = 1LL << 53;
+            if (whole > kExact || whole < -kExact)
+                return false;
+            cell.kind = CStoredCell::number;
+            cell.figure = static_cast<double>(whole);
+            return true;
+        }
+        if (figures)
+        {
+            cell.kind = CStoredCell::number;
+            cell.figure = static_cast<double>(whole);
+            return whole <= (1LL << 53) && whole >= -(1LL << 53);
+        }
+        cell.kind = CStoredCell::integer;
+        cell.whole = whole;
+        return true;
+    }
+    case CDbValue::kindDouble:
+    {
+        const double figure = value.AsDouble();
+        // A NaN is stored as a null; -0 as a whole zero, read back as +0.
+        if (!std::isfinite(figure) || (figure == 0 && std::signbit(figure)))
+            return false;
+        if (affinity != Affinity::real && affinity != Affinity::none)
+            return false;
+        cell.kind = CStoredCell::number;
+        cell.figure = figure;
+        return true;
+    }
+    case CDbValue::kindText:
+    {
+        if (affinity != Affinity::text && affinity != Affinity::none)
+            return false;
+        const std::string_view text = value.TextRef().str();
+        for (const char c : text)
+            if (c == '\0' || static_cast<unsigned char>(c) >= 0x80)
+                return false;
+        cell.kind = CStoredCell::text;
+        return true;
+    }
+    default: return false;
+    }
+}
+
+} // namespace
+
+bool CDbRowBlock::ReadStoredRows(const std::vector<CDbColumnInfo>& columns, const std::vector<size_t>& from,
+                                 size_t width, const std::vector<std::vector<CDbValue>>& batches)
+{
+    if (columns.empty() || from.size() != columns.size() || width == 0 ||
+        std::any_of(from.begin(), from.end(), [&](size_t at) { return at >= width; }) ||
+        std::any_of(batches.begin(), batches.end(),
+                    [&](const std::vector<CDbValue>& batch) { return batch.size() % width != 0; }))
+        return false;
+    std::vector<Affinity> affinities;
+    for (const CDbColumnInfo& c : columns)
+    {
+        if (c.m_strTypeName.IsEmpty())
+            return false;
+        affinities.push_back(AffinityOf(c.m_strTypeName));
+    }
+    // Every value is looked at before the block is touched.
+    std::vector<CStoredCell> cells;
+    size_t count = 0;
+    for (const std::vector<CDbValue>& batch : batches)
+        count += batch.size() / width * columns.size();
+    cells.reserve(count);
+    for (const std::vector<CDbValue>& batch : batches)
+        for (size_t at = 0; at < batch.size(); at += width)
+            for (size_t i = 0; i < columns.size(); ++i)
+            {
+                cells.emplace_back();
+                if (!StoredCellOf(batch[at + from[i]], affinities[i], columns[i].m_nSqlType, cells.back()))
+                    return false;
+            }
+    Keep(
+        [&](CDbCellSink& sink)
+        {
+            size_t k = 0;
+            for (const std::vector<CDbValue>& batch : batches)
+                for (size_t at = 0; at < batch.size(); at += width)
+                {
+                    for (size_t i = 0; i < columns.size(); ++i, ++k)
+                    {
+                        const CStoredCell& cell = cells[k];
+                        switch (cell.kind)
+                        {
+                        case CStoredCell::null: sink.Null(); break;
+                        case CStoredCell::integer: sink.Int(cell.whole); break;
+                        case CStoredCell::number: sink.Double(cell.figure); break;
+                        case CStoredCell::text: sink.Text(batch[at + from[i]].TextRef().str()); break;
+                        }
+                    }
+                    sink.EndRow();
+                }
+            return columns;
+        });
+    return true;
 }
 
 bool CDbRowBlock::OrderBy(const std::vector<int>& fields)

@@ -31,6 +31,17 @@ public:
 
     // Runs `statement` (prepared on `db`) with `params` and keeps its rows.
     void Read(CDbConnection& db, CDbStatement& statement, const std::vector<CDbValue>& params);
+    // Keeps, as an SQLite query whose result columns are `columns` (each a
+    // column of one table, its declared type in m_strTypeName) would read
+    // them, rows the file was given in `batches`: each row after row of
+    // `width` values, result column i taken from place `from[i]` of each
+    // row. False,
+    // the block as it was, when a value is one SQLite may store otherwise
+    // than given or read back otherwise than kept here (a text that is not
+    // plain ASCII, a figure given to a text or whole-number column, -0, a
+    // NaN, a date, bytes), or a column's type is not a plain number or text.
+    bool ReadStoredRows(const std::vector<CDbColumnInfo>& columns, const std::vector<size_t>& from, size_t width,
+                        const std::vector<std::vector<CDbValue>>& batches);
     // Orders the rows by `fields` (ascending, the first first) when the order
     // is the one SQLite's ORDER BY of them gives whatever the rows' order
     // before: every value of the fields a whole number or an ASCII text
@@ -64,6 +75,11 @@ public:
     CCell CellAt(long row, int field) const;
 
 private:
+    // Clears the block and keeps the rows `produce` hands to its sink; it
+    // answers the rows' columns.
+    template <class Produce>
+    void Keep(const Produce& produce);
+
     // The cells of a chunk: a block's first chunk grows as it fills, the
     // others are taken whole.
     static constexpr unsigned kChunkBits = 12;

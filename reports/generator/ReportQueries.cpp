@@ -16,7 +16,6 @@
 #include <set>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace
@@ -35,20 +34,11 @@ std::string FoldedName(const std::string& name)
 
 // The stored query of a name, whatever the case of its letters (the first of
 // two names that differ only so). A report's queries name several others and
-// there are hundreds of stored queries: they are found by their folded names,
-// and only the ones found have their texts made.
+// there are hundreds of stored queries: only the ones found have their texts
+// made.
 const CReportViewText* FindQuery(const CString& name)
 {
-    static const std::unordered_map<std::string, std::size_t> byName = []
-    {
-        std::unordered_map<std::string, std::size_t> index;
-        const std::vector<CString>& names = GetStoredReportQueryNames();
-        for (std::size_t i = 0; i < names.size(); ++i)
-            index.emplace(FoldedName(names[i].str()), i);
-        return index;
-    }();
-    const auto found = byName.find(FoldedName(name.str()));
-    return found != byName.end() ? &GetStoredReportQuery(found->second) : nullptr;
+    return FindStoredReportQuery(name);
 }
 
 // A letter or digit of ASCII (as isalnum in the program's "C" character
@@ -438,10 +428,9 @@ bool ColumnsOf(const CString& name, std::vector<CString>& columns, int depth)
 
 // The selection list of the columns of `given` that `wanted` names (whatever
 // the case of their letters), in the order given; empty when the columns
-// given are not known or none is wanted.
-CString NarrowedSelection(const CString& name, const std::vector<CString>& wanted)
+// given are not known or none is wanted. `given` gets the columns given.
+CString NarrowedSelection(const CString& name, const std::vector<CString>& wanted, std::vector<CString>& given)
 {
-    std::vector<CString> given;
     if (wanted.empty() || !ColumnsOf(name, given))
         return CString();
     CString list;
@@ -456,6 +445,57 @@ CString NarrowedSelection(const CString& name, const std::vector<CString>& wante
             list += (list.IsEmpty() ? "" : ", ") + column;
     }
     return list;
+}
+
+// For a query of a stored query whose columns are `given`, narrowed to the
+// columns `narrowed` and ordered by `keys` (`base` the query without its order,
+// selecting "*" at `at`): the query without its order, selecting the keys
+// too, and the keys, for a reader that orders the rows itself (a key that
+// the case conditions fix, SolutionID or CaseID, is left out). Nothing
+// when the keys are not plain names of the query's columns.
+void OrderedHere(CCaseQuery& q, const std::vector<CString>& given, const CString& narrowed, const CString& base, int at,
+                 const CString& keys)
+{
+    if (narrowed.IsEmpty() || keys.IsEmpty() || q.whole.IsEmpty())
+        return;
+    std::vector<CString> selected;
+    for (int from = 0; from <= narrowed.GetLength();)
+    {
+        int comma = narrowed.Find(',', from);
+        if (comma < 0)
+            comma = narrowed.GetLength();
+        CString column = narrowed.Mid(from, comma - from);
+        column.Trim();
+        selected.push_back(column);
+        from = comma + 1;
+    }
+    const auto has = [](const std::vector<CString>& names, const CString& name)
+    { return std::any_of(names.begin(), names.end(), [&](const CString& n) { return n.CompareNoCase(name) == 0; }); };
+    std::vector<CString> order;
+    CString list = narrowed;
+    for (int from = 0; from <= keys.GetLength();)
+    {
+        int comma = keys.Find(',', from);
+        if (comma < 0)
+            comma = keys.GetLength();
+        CString key = keys.Mid(from, comma - from);
+        key.Trim();
+        from = comma + 1;
+        if (!IsPlainName(key.str()) || !has(given, key))
+            return;
+        if (key.CompareNoCase("SolutionID") == 0 || key.CompareNoCase("CaseID") == 0)
+            continue;
+        if (!has(selected, key))
+        {
+            list += ", " + key;
+            selected.push_back(key);
+        }
+        order.push_back(key);
+    }
+    if (order.empty())
+        return;
+    q.unordered = base.Left(at) + "SELECT " + list + base.Mid(at + 8);
+    q.order = order;
 }
 
 } // namespace
@@ -485,7 +525,8 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
     // of a joined table none of whose columns is read. The whole selection
     // stays beside it for a results file that refuses the narrowed one (a
     // table of an older program that lacks a column).
-    const CString narrowed = NarrowedSelection(name, columns);
+    std::vector<CString> given;
+    const CString narrowed = NarrowedSelection(name, columns, given);
     // `q` selects "*" from `at` on.
     const auto narrow = [&](CCaseQuery q, int at)
     {
@@ -502,6 +543,7 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
             return {};
         CString sql = "SELECT * FROM " + name + " WHERE SolutionID = ? AND CaseID = ?";
         CCaseQuery q{sql, 1};
+        q.table = name;
         // A table of periods is ordered by period first; the range tables
         // hold one solve's rows and have no period.
         if (!orderColumn.IsEmpty())
@@ -546,12 +588,15 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
         const CString& read = order.front()->name;
         if (plain == "SELECT " + read + ".* FROM " + read)
         {
-            CCaseQuery q{"SELECT * FROM (" + order.front()->sql + ") AS ReportRows" + caseCondition, 1};
+            const CString base = "SELECT * FROM (" + order.front()->sql + ") AS ReportRows" + caseCondition;
+            CCaseQuery q{base, 1};
             if (!keys.IsEmpty())
                 q.sql += " ORDER BY " + keys;
             if (DrivenBySource(*order.front()))
                 q.source = order.front()->sourceTable;
-            return narrow(q, 0);
+            q = narrow(q, 0);
+            OrderedHere(q, given, narrowed, base, 0, keys);
+            return q;
         }
     }
     CCaseQuery q{CString(), 1};
@@ -570,9 +615,20 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
     sql += sql.IsEmpty() ? "" : " ";
     const int outer = sql.GetLength();
     sql += "SELECT * FROM (" + body + ") AS ReportRows" + caseCondition;
+    const CString base = sql;
     if (!keys.IsEmpty())
         sql += " ORDER BY " + keys;
-    return narrow(q, outer);
+    q = narrow(q, outer);
+    OrderedHere(q, given, narrowed, base, outer, keys);
+    return q;
+}
+
+CString ResultsTableReadAsItStands(const CString& name)
+{
+    for (const COwnQuery& own : kOwnQueries)
+        if (name == own.name)
+            return CString();
+    return !IsStoredReportQueryName(name) && IsResultsTableName(name) ? name : CString();
 }
 
 std::vector<CDbValue> CaseReportValues(const CCaseQuery& query, const std::vector<CDbValue>& key)

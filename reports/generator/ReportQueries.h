@@ -44,11 +44,16 @@ struct CCaseQuery
     // the table or for the reports' own queries; empty when the query's text
     // does not tell, and for a results table read as it stands.
     CString source;
-    // For a results table read as it stands: the query without its order,
-    // and the columns it orders by (ascending), for a reader that can order
-    // the rows itself; empty otherwise.
+    // For a results table read as it stands, and a report query narrowed to
+    // some columns whose order names its own columns: the query without its
+    // order (selecting the columns it orders by too), and those columns
+    // (ascending; none the case conditions fix), for a reader that can
+    // order the rows itself; empty otherwise.
     CString unordered;
     std::vector<CString> order;
+    // The results table read as it stands (SolutionID and CaseID its key);
+    // empty for any other query.
+    CString table;
 };
 // `orderColumn` orders a results table's rows. The text is empty when the
 // name is neither a report query nor a results table name. Given `columns`,
@@ -56,6 +61,9 @@ struct CCaseQuery
 // their letters), when the query's columns can be told from its text.
 CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn = CString(),
                                 const std::vector<CString>& columns = {});
+// The results table a case query of the name reads as it stands (the
+// query's `table`), told without building the query; empty for any other.
+CString ResultsTableReadAsItStands(const CString& name);
 // The values of a case query's parameters: `key` (solution id, case id)
 // once for each of its case conditions, then the query's own values.
 std::vector<CDbValue> CaseReportValues(const CCaseQuery& query, const std::vector<CDbValue>& key);

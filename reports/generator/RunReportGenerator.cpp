@@ -1553,9 +1553,14 @@ private:
     static CDbStatement& CaseStatement(CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements,
                                        const CCaseQuery& query)
     {
-        std::unique_ptr<CDbStatement>& statement = statements[query.sql];
+        return CaseStatement(db, statements, query.sql);
+    }
+    static CDbStatement& CaseStatement(CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements,
+                                       const CString& sql)
+    {
+        std::unique_ptr<CDbStatement>& statement = statements[sql];
         if (!statement)
-            statement = db.Prepare(db.GetDialect().QuoteNamesOfQuery(query.sql));
+            statement = db.Prepare(db.GetDialect().QuoteNamesOfQuery(sql));
         return *statement;
     }
 
@@ -1627,6 +1632,51 @@ private:
         }
     }
 
+    // Read between the run's writes, the rows of a results table read as
+    // it stands from those its writer just inserted and holds (it holds a
+    // table's rows from the first case read so on): no statement is stepped
+    // through. False when the writer does not hold the case's rows whole,
+    // the file's count of them is not theirs (rows deleted, a rollback, rows
+    // put in otherwise), `statement` has not been run yet (its columns, as
+    // the file declares them, tell how SQLite reads each value back), or a
+    // value is one SQLite may store otherwise than given.
+    static bool ReadHeldRows(CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements,
+                             const CCaseQuery& query, const std::vector<CDbValue>& key, CDbStatement& statement,
+                             CDbRowBlock& block)
+    {
+        if (query.table.IsEmpty() || key.size() != 2 || db.GetDialect().GetKind() != CDbDialect::dialectSqlite)
+            return false;
+        const std::vector<CString>* names = nullptr;
+        const std::vector<std::vector<CDbValue>>* batches = nullptr;
+        if (!Services::Get().caseExport().StoredCaseRows(query.table, key[0].AsInt(), key[1].AsInt(), names, batches) ||
+            !names || !batches || names->empty())
+            return false;
+        const std::vector<CDbColumnInfo> columns = statement.GetColumns();
+        if (columns.empty())
+            return false;
+        std::vector<size_t> from;
+        for (const CDbColumnInfo& column : columns)
+        {
+            const auto found =
+                std::find_if(names->begin(), names->end(),
+                             [&](const CString& name) { return name.CompareNoCase(column.m_strName) == 0; });
+            if (found == names->end())
+                return false;
+            from.push_back(static_cast<size_t>(found - names->begin()));
+        }
+        CDbRowBlock count;
+        count.Read(db,
+                   CaseStatement(db, statements,
+                                 "SELECT COUNT(*) FROM " + query.table + " WHERE SolutionID = ? AND CaseID = ?"),
+                   key);
+        size_t rows = 0;
+        for (const std::vector<CDbValue>& batch : *batches)
+            rows += batch.size() / names->size();
+        if (count.GetRecordCount() != 1 || count.ValueAt(0, 0).AsInt() != static_cast<long long>(rows))
+            return false;
+        return block.ReadStoredRows(columns, from, names->size(), *batches);
+    }
+
     // A section's rows of a case, stepped through and packed.
     static std::unique_ptr<CDbRowBlock> ReadCaseRows(CDbConnection& db,
                                                      std::map<CString, std::unique_ptr<CDbStatement>>& statements,
@@ -1634,22 +1684,32 @@ private:
                                                      bool orderHere)
     {
         auto block = std::make_unique<CDbRowBlock>();
-        // With `orderHere`, a results table read as it stands is ordered
-        // here when its order is told by its columns alone (SQLite would
-        // sort it through a temporary B-tree); read in order otherwise. A
-        // large case is ordered by SQLite, whose sort of many rows goes
-        // through its temporary files: ordered here, GEN1000's peak rose
-        // by 2-3 MiB.
+        // With `orderHere`, a query whose order's keys it selects (a results
+        // table read as it stands, a report query over one) is ordered here
+        // when its order is told by those columns alone (SQLite would sort
+        // it through a temporary B-tree); read in order otherwise, and from
+        // then on once its rows were not told apart so. A large case is
+        // ordered by SQLite, whose sort of many rows goes through its
+        // temporary files: ordered here, GEN1000's peak rose by 2-3 MiB.
+        static std::mutex refusedMutex;
+        static std::set<CString> refused;
         if (orderHere && !query.unordered.IsEmpty())
         {
-            CCaseQuery unordered = query;
-            unordered.sql = query.unordered;
-            block->Read(db, CaseStatement(db, statements, unordered), CaseReportValues(query, key));
+            std::lock_guard<std::mutex> lock(refusedMutex);
+            orderHere = refused.count(query.unordered) == 0;
+        }
+        if (orderHere && !query.unordered.IsEmpty())
+        {
+            CDbStatement& statement = CaseStatement(db, statements, query.unordered);
+            if (!ReadHeldRows(db, statements, query, key, statement, *block))
+                block->Read(db, statement, CaseReportValues(query, key));
             std::vector<int> fields;
             for (const CString& column : query.order)
                 fields.push_back(block->GetFieldIndex(column));
             if (block->OrderBy(fields))
                 return block;
+            std::lock_guard<std::mutex> lock(refusedMutex);
+            refused.insert(query.unordered);
         }
         block->Read(db, CaseStatement(db, statements, query), CaseReportValues(query, key));
         return block;
@@ -2369,8 +2429,16 @@ BOOL CRunReportGenerator::HoldReports(long long solutionId, const CString& folde
                 [&](CDbConnection& db, CPreparedReads&)
                 {
                     large = LargeSolution(db, solutionId);
-                    if (!large)
-                        read(db);
+                    if (large)
+                        return;
+                    read(db);
+                    // The writer holds the rows of the results tables the
+                    // reports read as they stand from the next case it
+                    // writes on: they are read from there between its writes.
+                    for (const CChosenReport& c : plan.chosen)
+                        for (const CReportSectionDef* def : c.sections)
+                            if (const CString table = ResultsTableReadAsItStands(def->query); !table.IsEmpty())
+                                Services::Get().caseExport().HoldStoredRows(table);
                 },
                 std::chrono::milliseconds(0)) ||
             large)

@@ -15,6 +15,7 @@
 #include "results/ResultsSchema.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <map>
@@ -282,6 +283,13 @@ enum : unsigned
 };
 
 using Columns = std::vector<CString>;
+
+// Set once the report-writer views' texts are made.
+std::atomic<bool>& ReportWriterViewsMadeFlag()
+{
+    static std::atomic<bool> made{false};
+    return made;
+}
 
 std::map<CString, Columns>& KnownColumns()
 {
@@ -1100,9 +1108,6 @@ public:
 
     const CReportViewText& View(std::size_t at)
     {
-        // The report-writer views' columns, which views over them show, are
-        // made first, as when every view was made at once.
-        GetReportWriterViews();
         std::lock_guard<std::mutex> lock(m_mutex);
         return Make(m_order[at]);
     }
@@ -1146,7 +1151,9 @@ private:
 
     // The columns of the view `source` as the view defined at `at` sees them:
     // the last view of that name defined before it, else a report-writer
-    // view's.
+    // view's. The report-writer views are made only for a view that reads
+    // one: a report asks for a few views over results tables, and making
+    // every report-writer view's text cost more than making those.
     const Columns* SourceColumns(const CString& source, std::size_t at)
     {
         const auto defined = m_definedAt.find(source);
@@ -1157,6 +1164,7 @@ private:
                     Make(*i);
                     return &m_made[*i].columns;
                 }
+        GetReportWriterViews();
         const auto known = KnownColumns().find(source);
         return known != KnownColumns().end() ? &known->second : nullptr;
     }
@@ -1301,9 +1309,15 @@ const std::vector<CReportViewText>& GetReportWriterViews()
                   "SolutionID NodeID NodeTag NodeType VWBasisID VWBasis"},
                  "PrNode");
         std::stable_sort(rw.begin(), rw.end(), LessNoCase);
+        ReportWriterViewsMadeFlag().store(true);
         return rw;
     }();
     return views;
+}
+
+bool ReportWriterViewsMade()
+{
+    return ReportWriterViewsMadeFlag().load();
 }
 
 const char* const kCaseSolutionListQuery =

@@ -47,6 +47,17 @@ std::vector<CReportViewText> GetStoredReportQueries();
 // is first asked for (from any thread): a report reads a few of them.
 const std::vector<CString>& GetStoredReportQueryNames();
 const CReportViewText& GetStoredReportQuery(std::size_t at);
+// The stored report query of a name, whatever the case of its letters (of
+// two names that differ only so, the first GetStoredReportQueryNames
+// lists); null when none has the name. Only the queries asked for have
+// their texts made: the report-writer views' all at once, for a name of
+// theirs ("RW_...") or a query that reads one.
+const CReportViewText* FindStoredReportQuery(const CString& name);
+// Whether a stored report query has the name (as FindStoredReportQuery
+// finds it), told without making its text.
+bool IsStoredReportQueryName(const CString& name);
+// Whether the report-writer views' texts have been made in this process.
+bool ReportWriterViewsMade();
 
 // TRUE when the environment variable NEW_HTML_REPORT_ON asks for the RN_ and
 // VN_ views: it is set, not empty, and reads as the number 0 (a value not

@@ -13,6 +13,8 @@
 
 #include <map>
 #include <set>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -222,6 +224,107 @@ const CReportViewText& GetStoredReportQuery(std::size_t at)
 {
     const std::vector<CReportViewText>& before = StoredQueriesBeforeNewViews();
     return at < before.size() ? before[at] : GetNewReportView(at - before.size());
+}
+
+namespace
+{
+
+// A name as CompareNoCase compares it: up to its first NUL, ASCII letters in
+// lower case.
+std::string FoldedName(const CString& name)
+{
+    std::string folded(name.GetString());
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+// The places of `count` names by their folded names, the first of those
+// that fold alike kept.
+template <class NameAt>
+std::unordered_map<std::string, std::size_t> IndexOfNames(std::size_t count, NameAt nameAt)
+{
+    std::unordered_map<std::string, std::size_t> index;
+    for (std::size_t i = 0; i < count; ++i)
+        index.emplace(FoldedName(nameAt(i)), i);
+    return index;
+}
+
+} // namespace
+
+namespace
+{
+
+// Where the stored report query of a name stands: among the views written
+// out here, the report-writer views or the RN_ and VN_ set, and its place
+// there; none when no stored query has the name.
+struct CStoredQueryPlace
+{
+    enum Set
+    {
+        none,
+        handWritten,
+        writer,
+        newViews
+    } set = none;
+    std::size_t at = 0;
+};
+
+const std::vector<CReportViewText>& HandWrittenViews()
+{
+    static const std::vector<CReportViewText> views = []
+    {
+        std::vector<CReportViewText> all;
+        for (const CReportView& v : kReportViews)
+            all.push_back({v.name, v.sql, ""});
+        return all;
+    }();
+    return views;
+}
+
+CStoredQueryPlace StoredQueryPlace(const CString& name)
+{
+    // The order of GetStoredReportQueryNames: the views written out here,
+    // the report-writer views, then the RN_ and VN_ set. Every report-writer
+    // view's name begins with "RW_": another name is none of theirs, and
+    // their texts are not made for it.
+    static const auto handWrittenIndex =
+        IndexOfNames(HandWrittenViews().size(), [](std::size_t i) { return HandWrittenViews()[i].name; });
+    static const auto newIndex = IndexOfNames(GetNewReportViewCount(), GetNewReportViewName);
+    const std::string folded = FoldedName(name);
+    if (const auto found = handWrittenIndex.find(folded); found != handWrittenIndex.end())
+        return {CStoredQueryPlace::handWritten, found->second};
+    if (folded.compare(0, 3, "rw_") == 0)
+    {
+        static const auto writerIndex =
+            IndexOfNames(GetReportWriterViews().size(), [](std::size_t i) { return GetReportWriterViews()[i].name; });
+        if (const auto found = writerIndex.find(folded); found != writerIndex.end())
+            return {CStoredQueryPlace::writer, found->second};
+    }
+    if (const auto found = newIndex.find(folded); found != newIndex.end())
+        return {CStoredQueryPlace::newViews, found->second};
+    return {};
+}
+
+} // namespace
+
+const CReportViewText* FindStoredReportQuery(const CString& name)
+{
+    const CStoredQueryPlace place = StoredQueryPlace(name);
+    switch (place.set)
+    {
+    case CStoredQueryPlace::handWritten: return &HandWrittenViews()[place.at];
+    case CStoredQueryPlace::writer: return &GetReportWriterViews()[place.at];
+    case CStoredQueryPlace::newViews: return &GetNewReportView(place.at);
+    case CStoredQueryPlace::none: break;
+    }
+    return nullptr;
+}
+
+bool IsStoredReportQueryName(const CString& name)
+{
+    return StoredQueryPlace(name).set != CStoredQueryPlace::none;
 }
 
 BOOL CQuorDbExport::CreateReportViews()

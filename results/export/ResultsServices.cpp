@@ -239,6 +239,30 @@ bool CResultsCaseExport::ReadBetweenWrites(const CString& path,
     return free && ran;
 }
 
+bool CResultsCaseExport::StoredCaseRows(const CString& table, long long solution, long long caseId,
+                                        const std::vector<CString>*& columns,
+                                        const std::vector<std::vector<CDbValue>>*& batches)
+{
+    CResultsDatabaseFile* db = m_export->Tables().GetOpenDatabase();
+    if (!db || !db->IsSqlite())
+        return false;
+    db->HoldRowsOf(table);
+    const CResultsDatabaseFile::CHeldRows* held = db->HeldRows(table);
+    const CResultsDatabaseFile::CHeldRows::CCase* rows = held ? held->Find(solution, caseId) : nullptr;
+    if (!rows)
+        return false;
+    columns = &held->columns;
+    batches = &rows->batches;
+    return true;
+}
+
+void CResultsCaseExport::HoldStoredRows(const CString& table)
+{
+    CResultsDatabaseFile* db = m_export->Tables().GetOpenDatabase();
+    if (db && db->IsSqlite())
+        db->HoldRowsOf(table);
+}
+
 void CResultsCaseExport::LendResultsToReaders()
 {
     m_writer.Lend();

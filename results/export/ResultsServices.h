@@ -40,6 +40,10 @@ public:
     std::vector<CCaseWriteFailure> TakeCaseWriteFailures() override;
     bool ReadBetweenWrites(const CString& path, const std::function<void(CDbConnection&, CPreparedReads&)>& read,
                            std::chrono::milliseconds patience, const std::atomic<bool>* cancel) override;
+    bool StoredCaseRows(const CString& table, long long solution, long long caseId,
+                        const std::vector<CString>*& columns,
+                        const std::vector<std::vector<CDbValue>>*& batches) override;
+    void HoldStoredRows(const CString& table) override;
     void LendResultsToReaders() override;
 
     // The export once the writer is idle (a case filled and not yet handed

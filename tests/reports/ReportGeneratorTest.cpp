@@ -17,6 +17,7 @@
 #include "platform/workbook/Workbook.h"
 #include "platform/db/DbException.h"
 #include "platform/db/DbRecordset.h"
+#include "platform/db/DbRowBlock.h"
 #include "platform/xml/XmlDocument.h"
 #include "results/ResultsSchema.h"
 #include "results/export/ReportViewTable.h"
@@ -430,9 +431,23 @@ TEST(ReportQueries, NamedQueriesAreInlinedAndOnlyTableNamesPass)
         EXPECT_EQ(BuildCaseReportQuery(name, "", {"ModelID"}).source, CString(source)) << name;
     EXPECT_TRUE(BuildCaseReportQuery("PrCase; DROP TABLE PrCase").sql.IsEmpty());
     EXPECT_TRUE(BuildCaseReportQuery("Unknown").sql.IsEmpty());
-    // Every section's query is known.
+    // Every section's query is known; a results table read as it stands is
+    // named as such, and told so without building the query.
+    int tables = 0;
     for (const CReportSectionDef& s : GetReportSections())
-        EXPECT_FALSE(BuildCaseReportQuery(s.query, s.columns.front().field).sql.IsEmpty()) << s.query;
+    {
+        const CCaseQuery q = BuildCaseReportQuery(s.query, s.columns.front().field);
+        EXPECT_FALSE(q.sql.IsEmpty()) << s.query;
+        EXPECT_EQ(q.table, ResultsTableReadAsItStands(s.query)) << s.query;
+        tables += q.table.IsEmpty() ? 0 : 1;
+    }
+    EXPECT_EQ(tables, 4);
+    EXPECT_EQ(BuildCaseReportQuery("PrPrimalColumn").table, CString("PrPrimalColumn"));
+    for (const char* other : {"PrSolutionValues", "RN_MatPurch", "DepotSales", "PrCase; DROP TABLE PrCase"})
+    {
+        EXPECT_TRUE(BuildCaseReportQuery(other).table.IsEmpty()) << other;
+        EXPECT_TRUE(ResultsTableReadAsItStands(other).IsEmpty()) << other;
+    }
 }
 
 // A case's reports read two or three of its hundreds of settings: the query
@@ -632,7 +647,7 @@ TEST(ReportQueries, ASectionsQueryReadsItsColumnsOfTheWholeQuerysRowsInTheirOrde
         }
         return rows;
     };
-    int narrowed = 0, compared = 0;
+    int narrowed = 0, compared = 0, unordered = 0, orderedHere = 0;
     for (const CReportSectionDef& s : GetReportSections())
     {
         std::vector<CString> columns;
@@ -694,10 +709,38 @@ TEST(ReportQueries, ASectionsQueryReadsItsColumnsOfTheWholeQuerysRowsInTheirOrde
                     projected.back().push_back(row[i]);
             }
             EXPECT_EQ(rows, projected) << s.query << " case " << caseId;
+            if (query.unordered.IsEmpty())
+                continue;
+            // Without its order, ordered here by its keys where they tell
+            // the rows apart: the same rows in the same order.
+            auto statement = db.Prepare(db.GetDialect().QuoteNamesOfQuery(query.unordered));
+            CDbRowBlock block;
+            block.Read(db, *statement, CaseReportValues(query, key));
+            std::vector<int> fields;
+            for (const CString& column : query.order)
+                fields.push_back(block.GetFieldIndex(column));
+            ASSERT_EQ(std::count(fields.begin(), fields.end(), -1), 0) << s.query;
+            if (!block.OrderBy(fields))
+                continue;
+            ++orderedHere;
+            std::vector<std::vector<std::string>> here;
+            for (long r = 0; r < block.GetRecordCount(); ++r)
+            {
+                here.emplace_back();
+                for (const CString& name : names)
+                {
+                    const CDbValue value = block.ValueAt(r, block.GetFieldIndex(name));
+                    here.back().push_back(value.IsNull() ? "null" : value.AsText().GetString());
+                }
+            }
+            EXPECT_EQ(here, rows) << s.query << " case " << caseId;
         }
+        unordered += query.unordered.IsEmpty() ? 0 : 1;
     }
     EXPECT_GT(narrowed, 20);
     EXPECT_GT(compared, 40);
+    EXPECT_GT(unordered, 20);
+    EXPECT_GT(orderedHere, 10);
 }
 
 // Results that cannot be read stop the component with a message naming the

@@ -33,8 +33,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -1413,4 +1415,83 @@ TEST_F(ResultsDbTest, ATableAnotherProgramMadeBetweenCasesGetsItsReportViews)
     EXPECT_EQ(Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE type = 'view' AND name = '" +
                                    std::string(over.name) + "'"),
               "1\n");
+}
+
+// The rows of a table asked to be held are held as they were inserted, for
+// its last cases, once committed; none are held of a case whose rows are
+// more than are held at most, nor of one stored again after another, nor of
+// any case once a transaction was rolled back.
+TEST_F(ResultsDbTest, TheRowsOfATableAskedForAreHeldForItsLastCases)
+{
+    CResultsTableWriter& w = m_export.Tables();
+    COpenResultsTable* t = w.OpenTable("PrDepot", "FIXLP");
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(w.CDefineLongIntegerField(t, "SolutionID") && w.CDefineLongIntegerField(t, "CaseID") &&
+                w.CDefineTextField(t, "Tag", 5) && w.CDefineDoubleField(t, "Value") && w.CEndDefineFields(t));
+    CResultsDatabaseFile* db = w.GetOpenDatabase();
+    ASSERT_NE(db, nullptr);
+    db->HoldRowsOf("prdepot");
+    const auto store = [&](int caseId, int rows)
+    {
+        // One row by the setters, the rest at once.
+        bool ok = w.CAddNewRecord(t) && w.CSetIntegerValue(t, "SolutionID", 7) &&
+                  w.CSetIntegerValue(t, "CaseID", caseId) && w.CSetTextValue(t, "Tag", "D0xyz  ") &&
+                  w.CSetDoubleValue(t, "Value", 0.5) && w.CUpdateRecord(t);
+        std::vector<CDbValue> more;
+        for (int i = 1; i < rows; ++i)
+            for (const CDbValue& v : {CDbValue(7), CDbValue(caseId), CDbValue("D" + CString(std::to_string(i).c_str())),
+                                      i % 4 == 0 ? CDbValue() : CDbValue(i * 0.5)})
+                more.push_back(v);
+        return ok && w.CStoreRows(t, more) && m_export.CommitResults();
+    };
+    const auto heldValues = [&](int caseId)
+    {
+        std::vector<CDbValue> values;
+        const CResultsDatabaseFile::CHeldRows* held = db->HeldRows("PrDepot");
+        const CResultsDatabaseFile::CHeldRows::CCase* rows = held ? held->Find(7, caseId) : nullptr;
+        if (!rows)
+            return std::optional<std::vector<CDbValue>>();
+        for (const std::vector<CDbValue>& batch : rows->batches)
+            values.insert(values.end(), batch.begin(), batch.end());
+        EXPECT_EQ(rows->values, values.size());
+        return std::optional<std::vector<CDbValue>>(values);
+    };
+    ASSERT_TRUE(store(1, 40));
+    ASSERT_TRUE(store(2, 30));
+    ASSERT_NE(db->HeldRows("PrDepot"), nullptr);
+    ASSERT_EQ(db->HeldRows("PrDepot")->columns.size(), 4u);
+    EXPECT_EQ(db->HeldRows("PrDepot")->columns[2], "Tag");
+    ASSERT_TRUE(heldValues(1));
+    EXPECT_EQ(heldValues(1)->size(), 40u * 4);
+    const std::optional<std::vector<CDbValue>> values = heldValues(2);
+    ASSERT_TRUE(values);
+    ASSERT_EQ(values->size(), 30u * 4);
+    EXPECT_EQ((*values)[1].AsInt(), 2);
+    EXPECT_EQ((*values)[2].AsText(), "D0xyz"); // as stored: trimmed and cut to its column
+    EXPECT_EQ((*values)[3].AsDouble(), 0.5);
+    EXPECT_EQ((*values)[4 * 29 + 2].AsText(), "D29");
+    EXPECT_TRUE((*values)[4 * 4 + 3].IsNull());
+    EXPECT_FALSE(heldValues(3));
+    EXPECT_EQ(db->HeldRows("PrMode"), nullptr);
+
+    // More rows than are held at most: the older cases make room, in vain.
+    const int many = static_cast<int>(CResultsDatabaseFile::kMostHeldValues / 4) + 1;
+    ASSERT_TRUE(store(3, many));
+    EXPECT_FALSE(heldValues(3));
+    EXPECT_FALSE(heldValues(2));
+    ASSERT_TRUE(store(4, 3));
+    ASSERT_TRUE(store(5, 3));
+    EXPECT_TRUE(heldValues(4));
+    // A case stored again after another.
+    ASSERT_TRUE(store(4, 2));
+    EXPECT_FALSE(heldValues(4));
+    EXPECT_TRUE(heldValues(5));
+    // Rows of a case rolled back were never the file's.
+    t = w.OpenTable("PrDepot", "FIXLP");
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(w.CAddNewRecord(t) && w.CSetIntegerValue(t, "SolutionID", 7) && w.CSetIntegerValue(t, "CaseID", 6) &&
+                w.CUpdateRecord(t));
+    db->FlushRows();
+    w.RollbackResults();
+    EXPECT_EQ(db->HeldRows("PrDepot"), nullptr);
 }

@@ -80,3 +80,48 @@ TEST(StoredReportQueries, TheTextsAreTheOnesTheViewsAlwaysHad)
     EXPECT_EQ(queries.size(), 245u);
     EXPECT_EQ(Digest(queries), 6709128280713170715ull);
 }
+
+// A query found by its name, in any case of its letters, is the one the
+// whole list holds first under that name; the report-writer views are made
+// only for one of their own names.
+TEST(StoredReportQueries, AQueryFoundByNameIsTheListsAndMakesOnlyWhatItNeeds)
+{
+    EXPECT_EQ(FindStoredReportQuery("RN_NoSuchView"), nullptr);
+    const CReportViewText* sales = FindStoredReportQuery("rn_matsale");
+    ASSERT_NE(sales, nullptr);
+    EXPECT_EQ(sales->name, "RN_MatSale");
+    EXPECT_NE(FindStoredReportQuery("RN_Settings"), nullptr);
+    EXPECT_TRUE(IsStoredReportQueryName("vn_blend"));
+    EXPECT_FALSE(IsStoredReportQueryName("PrPrimalRow"));
+    EXPECT_FALSE(ReportWriterViewsMade());
+    const CReportViewText* periods = FindStoredReportQuery("RW_CASEPERIOD");
+    ASSERT_NE(periods, nullptr);
+    EXPECT_EQ(periods->name, "RW_CasePeriod");
+
+    const std::vector<CReportViewText> whole = GetStoredReportQueries();
+    for (const CReportViewText& view : GetReportWriterViews())
+        EXPECT_EQ(view.name.Left(3), "RW_") << view.name;
+    for (std::size_t i = 0; i < whole.size(); ++i)
+    {
+        CString upper = whole[i].name, lower = whole[i].name;
+        upper.MakeUpper();
+        lower.MakeLower();
+        // The first of the list's names that differ from this one only in case.
+        std::size_t first = i;
+        for (std::size_t k = 0; k < i; ++k)
+            if (whole[k].name.CompareNoCase(whole[i].name) == 0)
+            {
+                first = k;
+                break;
+            }
+        for (const CString& name : {whole[i].name, upper, lower})
+        {
+            const CReportViewText* found = FindStoredReportQuery(name);
+            ASSERT_NE(found, nullptr) << name;
+            EXPECT_EQ(found->name, whole[first].name) << name;
+            EXPECT_EQ(found->sql, whole[first].sql) << name;
+            EXPECT_EQ(found->sourceTable, whole[first].sourceTable) << name;
+            EXPECT_TRUE(IsStoredReportQueryName(name)) << name;
+        }
+    }
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/afx/OleDateTime.h"
@@ -238,4 +240,89 @@ TEST(DbRowBlock, OrdersItsRowsOnlyWhenTheKeysTellTheOrder)
         else
             EXPECT_EQ(rows(block), rows(unordered));
     }
+}
+
+// Rows a file was given, kept as an SQLite read of them gives them: each
+// value as the column's declared type stores it and the read hands it back
+// (a whole number given to a figure column reads as a figure), kind for kind
+// and bit for bit, in the read's order of columns. A value the file may
+// store otherwise than given is refused, the block left as it was.
+TEST(DbRowBlock, KeepsStoredRowsAsTheFileReadsThemBack)
+{
+    testsupport::TempFolder dir;
+    CDbConnection db;
+    db.OpenFile(CString(dir.File("stored.db").c_str()), false, true);
+    db.Execute("CREATE TABLE S (Id INTEGER, Name VARCHAR(20), Figure DOUBLE, Flag SMALLINT, Note TEXT, "
+               "Started DATETIME)");
+    const std::vector<std::vector<CDbValue>> given = {
+        {CDbValue(1), CDbValue("CRD"), CDbValue(2.5), CDbValue(0), CDbValue(), CDbValue()},
+        {CDbValue(2), CDbValue("a b"), CDbValue(7), CDbValue(1), CDbValue("note"), CDbValue()},
+        {CDbValue(3), CDbValue(), CDbValue(), CDbValue(), CDbValue("12"), CDbValue()},
+        {CDbValue(-4000000000LL), CDbValue(""), CDbValue(1e300), CDbValue(-1), CDbValue("x"), CDbValue()}};
+    // The rows in two batches, as a writer inserts them.
+    std::vector<std::vector<CDbValue>> values(2);
+    for (size_t r = 0; r < given.size(); ++r)
+    {
+        db.Execute("INSERT INTO S VALUES (?, ?, ?, ?, ?, ?)", given[r]);
+        values[r < 3 ? 0 : 1].insert(values[r < 3 ? 0 : 1].end(), given[r].begin(), given[r].end());
+    }
+    // The read names the columns in another order and leaves one out.
+    auto statement = db.Prepare("SELECT Flag, Figure, Id, Note, Name FROM S");
+    CDbRowBlock read;
+    read.Read(db, *statement, {});
+    const std::vector<size_t> from = {3, 2, 0, 4, 1};
+    CDbRowBlock kept;
+    ASSERT_TRUE(kept.ReadStoredRows(statement->GetColumns(), from, 6, values));
+    ASSERT_EQ(read.GetRecordCount(), kept.GetRecordCount());
+    ASSERT_EQ(read.GetFieldCount(), kept.GetFieldCount());
+    for (long r = 0; r < read.GetRecordCount(); ++r)
+        for (int f = 0; f < read.GetFieldCount(); ++f)
+        {
+            const CDbRowBlock::CCell a = read.CellAt(r, f), b = kept.CellAt(r, f);
+            EXPECT_EQ(a.kind, b.kind) << r << "," << f;
+            EXPECT_EQ(a.integer, b.integer) << r << "," << f;
+            EXPECT_EQ(std::memcmp(&a.number, &b.number, sizeof a.number), 0) << r << "," << f;
+            EXPECT_EQ(a.text, b.text) << r << "," << f;
+        }
+    EXPECT_EQ(kept.GetFieldIndex("note"), 3);
+    EXPECT_EQ(kept.CellAt(1, 1).kind, CDbValue::kindDouble); // 7 given to a DOUBLE column
+
+    // Values the file would store or read back otherwise.
+    const struct
+    {
+        const char* what;
+        size_t column; // its place in a row
+        CDbValue value;
+    } refused[] = {
+        {"-0 as a figure", 2, CDbValue(-0.0)},
+        {"a NaN", 2, CDbValue(std::nan(""))},
+        {"a text in a figure column", 2, CDbValue("2.5")},
+        {"a figure in a whole-number column", 0, CDbValue(2.0)},
+        {"a text in a whole-number column", 3, CDbValue("1")},
+        {"a number in a text column", 1, CDbValue(5)},
+        {"a text beyond ASCII", 1, CDbValue("Br\xFBl\xE9")},
+        {"a date", 4, CDbValue::FromDate(45000.5)},
+    };
+    for (const auto& r : refused)
+    {
+        std::vector<std::vector<CDbValue>> changed = values;
+        changed[0][6 + r.column] = r.value;
+        CDbValue::Kind before = kept.CellAt(1, 0).kind;
+        EXPECT_FALSE(kept.ReadStoredRows(statement->GetColumns(), from, 6, changed)) << r.what;
+        EXPECT_EQ(kept.GetRecordCount(), 4) << r.what; // as it was
+        EXPECT_EQ(kept.CellAt(1, 0).kind, before) << r.what;
+    }
+    // A date column is read back through a value, even where it is null.
+    auto withDate = db.Prepare("SELECT Id, Started FROM S");
+    CDbRowBlock dates;
+    dates.Read(db, *withDate, {});
+    EXPECT_FALSE(dates.ReadStoredRows(withDate->GetColumns(), {0, 5}, 6, values));
+    // A column whose declared type is not known, and rows that do not fit.
+    auto expression = db.Prepare("SELECT Id + 1 AS Next FROM S");
+    CDbRowBlock unused;
+    unused.Read(db, *expression, {});
+    EXPECT_FALSE(kept.ReadStoredRows(expression->GetColumns(), {0}, 6, values));
+    std::vector<std::vector<CDbValue>> cut = values;
+    cut[1].pop_back();
+    EXPECT_FALSE(kept.ReadStoredRows(statement->GetColumns(), from, 6, cut));
 }
