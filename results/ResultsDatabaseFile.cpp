@@ -886,6 +886,15 @@ void CResultsDatabaseFile::StoreRows(COpenResultsTable& table, std::vector<CDbVa
                     m_strLostRows = "rows of table " + table.m_strName + " could not be inserted: " + e->m_strError;
                 throw;
             }
+            // A table whose rows the reports read between the writes holds
+            // the batch as it holds one inserted from its pending rows.
+            if (!m_held.empty())
+            {
+                const auto first = rows.begin() + static_cast<std::ptrdiff_t>(at);
+                std::vector<CDbValue> inserted(std::make_move_iterator(first),
+                                               std::make_move_iterator(first + static_cast<std::ptrdiff_t>(batch)));
+                HoldInserted(table, inserted);
+            }
         }
     if (at < rows.size() && table.m_pending.empty())
         table.m_pending.reserve(batch);
