@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -299,6 +300,74 @@ TEST(Path, TheKeptListingAnswersForAbsentNamesAndSeesOtherProgramsFiles)
 
     ASSERT_EQ(std::system(("rm '" + lock + "'").c_str()), 0);
     EXPECT_EQ(KnownInFolderListing(lock), 0);
+}
+
+// A listing whose path's folders are all watched answers without a look at
+// its folder; a move of any folder on the path (the listed folder, its
+// parent, a folder above) is seen, so a folder that takes the path's place
+// is never answered for by the old one's listing.
+TEST(Path, AKeptListingsPathIsWatchedInsteadOfLookedAt)
+{
+    testsupport::TempFolder top;
+    struct statfs fs
+    {
+    };
+    ASSERT_EQ(::statfs(top.str().c_str(), &fs), 0);
+    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+        GTEST_SKIP() << "the folder's file system sends no change notices";
+    const std::string dir = top.File("Plant/Model/Run");
+    const std::string saved = dir + "/Saved.htm";
+    const char* const moved[] = {"Plant/Model/Run", "Plant/Model", "Plant"};
+    for (const char* folder : moved)
+    {
+        std::filesystem::create_directories(dir);
+        CString actual;
+        ASSERT_FALSE(FindFileInFolder(PathFromUtf8(dir), "absent.dat", actual)) << folder;
+        const std::size_t looks = FolderLooksForLookUps();
+        for (int i = 0; i < 5; ++i)
+        {
+            EXPECT_EQ(KnownInFolderListing(saved), 0) << folder;
+            EXPECT_TRUE(KnownAbsentInFolderListing(saved)) << folder;
+        }
+        EXPECT_EQ(FolderLooksForLookUps(), looks) << folder;
+
+        // The folder moved away and another made in its place, holding the file.
+        const std::string from = top.File(folder);
+        std::filesystem::rename(from, from + ".old");
+        std::filesystem::create_directories(dir);
+        Touch(saved);
+        EXPECT_NE(KnownInFolderListing(saved), 0) << folder;
+        EXPECT_NE(HintFromFolderListing(saved), 0) << folder;
+        EXPECT_FALSE(KnownAbsentInFolderListing(saved)) << folder;
+        EXPECT_TRUE(FindFileInFolder(PathFromUtf8(dir), "SAVED.HTM", actual)) << folder;
+        std::filesystem::remove_all(top.File("Plant"));
+        std::filesystem::remove_all(from + ".old");
+    }
+
+    // Removed, or an empty folder moved over it, while something holds it
+    // open (its own notice of that comes only when it is let go); made again
+    // with the file.
+    const std::string other = top.File("Other");
+    const std::function<void()> replacements[] = {[&] { std::filesystem::remove_all(dir); },
+                                                  [&] { std::filesystem::rename(other, dir); }};
+    for (const auto& replace : replacements)
+    {
+        std::filesystem::create_directories(dir);
+        std::filesystem::create_directories(other);
+        CString actual;
+        ASSERT_FALSE(FindFileInFolder(PathFromUtf8(dir), "absent.dat", actual));
+        const int held = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        replace();
+        std::filesystem::create_directories(dir);
+        Touch(saved);
+        EXPECT_NE(KnownInFolderListing(saved), 0);
+        EXPECT_FALSE(KnownAbsentInFolderListing(saved));
+        EXPECT_TRUE(FindFileInFolder(PathFromUtf8(dir), "SAVED.HTM", actual));
+        ::close(held);
+        std::filesystem::remove_all(top.File("Plant"));
+        std::filesystem::remove_all(other);
+    }
 }
 
 TEST(Path, FileOperations)
