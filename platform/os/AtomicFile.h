@@ -91,6 +91,7 @@ private:
     bool m_knownAbsent = false; // the target is in a held folder and was never saved there
     bool m_inPlace = false;     // written under the target's own name (a held folder's new file)
     bool m_unnamed = false;     // made without a name where its held folder's files go (O_TMPFILE)
+    bool m_modeAtCreation = false; // made with the mode asked for, less the umask
 };
 
 // Writes `bytes` to `utf8Path` through a CAtomicFile. On any failure the
