@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -137,6 +138,7 @@ public:
             fresh.watch = Watch(path, st, fresh);
             if (!Read(path, st, fresh))
             {
+                ReleasePath(fresh);
                 Unwatch(fresh.watch);
                 return false;
             }
@@ -144,6 +146,7 @@ public:
             TakeNotices(&fresh);
             if (!fresh.keep)
             {
+                ReleasePath(fresh);
                 Unwatch(fresh.watch);
                 return Pick(fresh, wanted, found);
             }
@@ -346,7 +349,7 @@ private:
             if (watch < 0)
                 return false;
             listing.pathWatches.push_back(watch);
-            m_pathWatches.insert(watch);
+            ++m_pathUses[watch];
             if (parent)
             {
                 listing.parentWatch = watch;
@@ -406,6 +409,7 @@ private:
         };
         if (::stat(path, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)
         {
+            ReleasePath(listing);
             Unwatch(watch);
             return -1;
         }
@@ -415,7 +419,7 @@ private:
             if (other->watch == watch)
             {
                 other->watch = -1;
-                m_listings.erase(other);
+                Drop(other);
                 break;
             }
         return watch;
@@ -424,14 +428,35 @@ private:
     // A watch that is also one of a kept path's stays.
     void Unwatch(int watch)
     {
-        if (watch >= 0 && m_notices >= 0 && m_pathWatches.count(watch) == 0)
+        if (watch >= 0 && m_notices >= 0 && m_pathUses.count(watch) == 0)
             ::inotify_rm_watch(m_notices, watch);
     }
 
-    void Drop(std::vector<Listing>::iterator it)
+    // Lets go of the watches of a listing's path; one no other listing's
+    // path uses, and no listing's own, is removed.
+    void ReleasePath(Listing& listing)
     {
+        for (const int watch : listing.pathWatches)
+        {
+            const auto use = m_pathUses.find(watch);
+            if (use == m_pathUses.end() || --use->second > 0)
+                continue;
+            m_pathUses.erase(use);
+            if (watch != listing.watch &&
+                std::none_of(m_listings.begin(), m_listings.end(), [&](const Listing& l) { return l.watch == watch; }))
+                Unwatch(watch);
+        }
+        listing.pathWatches.clear();
+        listing.pathWatched = false;
+        listing.parentWatch = -1;
+        listing.leaf.clear();
+    }
+
+    std::vector<Listing>::iterator Drop(std::vector<Listing>::iterator it)
+    {
+        ReleasePath(*it);
         Unwatch(it->watch);
-        m_listings.erase(it);
+        return m_listings.erase(it);
     }
 
     // Applies the queued notices to the listings they are for (and to
@@ -459,7 +484,7 @@ private:
                 if (notice->mask & IN_Q_OVERFLOW)
                 {
                     for (auto it = m_listings.begin(); it != m_listings.end();)
-                        it = it->watch >= 0 ? (Unwatch(it->watch), m_listings.erase(it)) : it + 1;
+                        it = it->watch >= 0 ? Drop(it) : it + 1;
                     if (reading && reading->watch >= 0)
                         reading->keep = false;
                     continue;
@@ -467,22 +492,15 @@ private:
                 // A folder on a kept listing's path moved or removed: the
                 // path may name another folder now.
                 constexpr uint32_t kGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
-                if ((notice->mask & kGone) && m_pathWatches.count(notice->wd))
+                if ((notice->mask & kGone) && m_pathUses.count(notice->wd))
                 {
                     const auto onPath = [&](const Listing& l) {
                         return std::find(l.pathWatches.begin(), l.pathWatches.end(), notice->wd) != l.pathWatches.end();
                     };
                     if (reading && onPath(*reading))
                         reading->keep = false;
-                    m_pathWatches.erase(notice->wd);
                     for (auto it = m_listings.begin(); it != m_listings.end();)
-                        it = onPath(*it) && it->watch != notice->wd ? (Unwatch(it->watch), m_listings.erase(it))
-                                                                    : it + 1;
-                    const bool own = std::any_of(m_listings.begin(), m_listings.end(),
-                                                 [&](const Listing& l) { return l.watch == notice->wd; }) ||
-                                     (reading && reading->watch == notice->wd);
-                    if (!own && !(notice->mask & IN_IGNORED))
-                        Unwatch(notice->wd);
+                        it = onPath(*it) && it->watch != notice->wd ? Drop(it) : it + 1;
                 }
                 // A listed folder removed or moved away from its parent, or
                 // another moved over it.
@@ -494,7 +512,7 @@ private:
                     if (reading && gone(*reading))
                         reading->keep = false;
                     for (auto it = m_listings.begin(); it != m_listings.end();)
-                        it = gone(*it) ? (Unwatch(it->watch), m_listings.erase(it)) : it + 1;
+                        it = gone(*it) ? Drop(it) : it + 1;
                 }
                 Listing* listing = reading && reading->watch == notice->wd ? reading : nullptr;
                 auto it = m_listings.end();
@@ -564,7 +582,7 @@ public:
 private:
     std::mutex m_mutex;
     std::vector<Listing> m_listings;
-    std::set<int> m_pathWatches; // the watches of the folders on kept listings' paths
+    std::map<int, int> m_pathUses; // the watches of the folders on kept listings' paths, by how many use each
     int m_notices = -1; // the inotify queue, made with the first watch
 };
 

@@ -24,6 +24,23 @@ void Touch(const std::string& file)
     std::ofstream(file) << "x";
 }
 
+// How many folders this process's change-notice queues watch (from the
+// kernel's account of each queue's descriptor).
+std::size_t WatchedFolders()
+{
+    std::size_t watches = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(fd.path(), ec).string() != "anon_inode:inotify")
+            continue;
+        std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
+        for (std::string line; std::getline(info, line);)
+            watches += line.rfind("inotify wd:", 0) == 0 ? 1 : 0;
+    }
+    return watches;
+}
+
 } // namespace
 
 TEST(Path, WindowsStylePathsMapToTheFileSystem)
@@ -343,6 +360,24 @@ TEST(Path, AKeptListingsPathIsWatchedInsteadOfLookedAt)
         std::filesystem::remove_all(top.File("Plant"));
         std::filesystem::remove_all(from + ".old");
     }
+
+    // The watches of listings dropped are let go: of many folders listed one
+    // after the other, the eight listings kept watch their folders and
+    // parents, and the folder above the parents; nothing of those dropped.
+    std::filesystem::remove_all(top.File("Plant"));
+    const std::size_t watched = WatchedFolders();
+    for (int i = 0; i < 20; ++i)
+    {
+        const std::string folder = top.File("Many" + std::to_string(i) + "/Run");
+        std::filesystem::create_directories(folder);
+        CString actual;
+        EXPECT_FALSE(FindFileInFolder(PathFromUtf8(folder), "absent.dat", actual));
+    }
+    EXPECT_EQ(KnownInFolderListing(top.File("Many0/Run/absent.dat")), -1) << "dropped";
+    EXPECT_EQ(KnownInFolderListing(top.File("Many19/Run/absent.dat")), 0);
+    EXPECT_LE(WatchedFolders(), watched + 2 * 8 + 1);
+    for (int i = 0; i < 20; ++i)
+        std::filesystem::remove_all(top.File("Many" + std::to_string(i)));
 
     // Removed, or an empty folder moved over it, while something holds it
     // open (its own notice of that comes only when it is let go); made again
