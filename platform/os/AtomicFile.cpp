@@ -413,6 +413,23 @@ mode_t CurrentUmask()
     return mask;
 }
 
+// Whether a new file made in `folder` takes the mode asked for less the
+// umask: the folder has no default access list. Asked once per folder.
+bool PlainModesIn(const std::string& folder)
+{
+    static std::mutex mutex;
+    static auto& answers = *new std::map<std::string, bool>;
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto known = answers.find(folder);
+    if (known != answers.end())
+        return known->second;
+    const bool plain = ::getxattr(folder.c_str(), "system.posix_acl_default", nullptr, 0) < 0 &&
+                       (errno == ENODATA || errno == ENOTSUP);
+    if (answers.size() < 64)
+        answers.emplace(folder, plain);
+    return plain;
+}
+
 std::atomic<std::size_t> g_targetLooks{0};
 
 // A look at a save's target: whether it is there, and what it is.
@@ -454,9 +471,7 @@ public:
             {
                 // Where the folder has no default access list, a new file's
                 // mode is the one asked for less the umask, as the file is made.
-                f.plainModes = !destination.empty() &&
-                               ::getxattr(destination.c_str(), "system.posix_acl_default", nullptr, 0) < 0 &&
-                               (errno == ENODATA || errno == ENOTSUP);
+                f.plainModes = !destination.empty() && PlainModesIn(destination);
                 f.destination = std::move(destination);
                 return true;
             }
@@ -780,6 +795,7 @@ void CAtomicFile::Discard()
     m_inPlace = false;
     m_unnamed = false;
     m_modeAtCreation = false;
+    m_listingAsked = false;
     m_buffer.clear();
 }
 
@@ -791,7 +807,7 @@ bool CAtomicFile::Fail(std::string& err, const std::string& what, int error)
     return false;
 }
 
-bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned mode)
+bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned mode, bool targetKnownAbsent)
 {
     Discard();
     m_target = utf8Path;
@@ -842,16 +858,26 @@ bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned m
             return true;
         }
     }
+    // A target known to be absent (the caller says so, or its folder's kept
+    // listing holds no such name) is not looked at by Commit, and its file
+    // is made with the mode it is to have where the folder gives it; one
+    // that is there after all is settled as any other by Commit.
+    if (!m_knownAbsent && (targetKnownAbsent || HintFromFolderListing(utf8Path) == 0))
+        m_knownAbsent = true;
+    m_listingAsked = true;
+    const bool plainModes = m_knownAbsent && PlainModesIn(FolderOf(utf8Path));
     for (int attempt = 0; attempt < 8; ++attempt)
     {
         std::string suffix;
         if (!RandomSuffix(suffix))
             return Fail(err, "cannot create a temporary file for " + utf8Path, errno);
         const std::string tmp = utf8Path + std::string(kTmpInfix) + suffix;
-        m_fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        m_fd =
+            ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, plainModes ? (mode & 07777) : 0600);
         if (m_fd >= 0)
         {
             m_tmp = tmp;
+            m_modeAtCreation = plainModes;
             return true;
         }
         if (errno != EEXIST)
@@ -1112,7 +1138,7 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
     // open until then, to be settled again.
     // So is one the folder's kept listing holds no entry for: a wrong
     // answer costs that look after the refused rename, never a replaced file.
-    if (!m_knownAbsent && HintFromFolderListing(m_target) == 0)
+    if (!m_knownAbsent && !m_listingAsked && HintFromFolderListing(m_target) == 0)
         m_knownAbsent = true;
     struct stat old
     {

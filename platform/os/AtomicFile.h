@@ -41,7 +41,8 @@ public:
 
     // Creates the temporary file for `utf8Path`. `mode` is the permission of a
     // new file (within the umask); a file that is replaced keeps its own.
-    bool Open(const std::string& utf8Path, std::string& err, unsigned mode = 0644);
+    // `targetKnownAbsent`: as SetTargetKnownAbsent, known as the file is made.
+    bool Open(const std::string& utf8Path, std::string& err, unsigned mode = 0644, bool targetKnownAbsent = false);
     // Mode of a new file exactly (not masked), as a copy takes the mode of its source.
     void SetExactNewFileMode(unsigned mode);
     // Without syncing, Commit is faster and still atomic, but a crash of the
@@ -92,6 +93,7 @@ private:
     bool m_inPlace = false;     // written under the target's own name (a held folder's new file)
     bool m_unnamed = false;     // made without a name where its held folder's files go (O_TMPFILE)
     bool m_modeAtCreation = false; // made with the mode asked for, less the umask
+    bool m_listingAsked = false;   // the target's folder listing was asked as the file was made
 };
 
 // Writes `bytes` to `utf8Path` through a CAtomicFile. On any failure the
