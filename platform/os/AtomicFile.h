@@ -89,9 +89,9 @@ private:
     bool m_sync = true;
     unsigned m_mode = 0644;
     bool m_exactMode = false;
-    bool m_knownAbsent = false; // the target is in a held folder and was never saved there
-    bool m_inPlace = false;     // written under the target's own name (a held folder's new file)
-    bool m_unnamed = false;     // made without a name where its held folder's files go (O_TMPFILE)
+    bool m_knownAbsent = false;    // the target is in a held folder and was never saved there
+    bool m_inPlace = false;        // written under the target's own name (a held folder's new file)
+    bool m_unnamed = false;        // made without a name where its held folder's files go (O_TMPFILE)
     bool m_modeAtCreation = false; // made with the mode asked for, less the umask
     bool m_listingAsked = false;   // the target's folder listing was asked as the file was made
 };

@@ -583,7 +583,7 @@ private:
     std::mutex m_mutex;
     std::vector<Listing> m_listings;
     std::map<int, int> m_pathUses; // the watches of the folders on kept listings' paths, by how many use each
-    int m_notices = -1; // the inotify queue, made with the first watch
+    int m_notices = -1;            // the inotify queue, made with the first watch
 };
 
 FolderListings& Listings()
