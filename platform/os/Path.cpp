@@ -135,6 +135,12 @@ public:
             if (it != m_listings.end())
                 Drop(it);
             Listing fresh;
+            // Its own watch is not let go with another listing's path meanwhile.
+            struct Reading
+            {
+                int& watch;
+                ~Reading() { watch = -1; }
+            } reading{m_readingWatch};
             fresh.watch = Watch(path, st, fresh);
             if (!Read(path, st, fresh))
             {
@@ -398,6 +404,7 @@ private:
             watch = ::inotify_add_watch(m_notices, path, kEntries);
         if (watch < 0)
             return -1;
+        m_readingWatch = watch;
         listing.pathWatches.clear();
         listing.parentWatch = -1;
         listing.leaf.clear();
@@ -442,7 +449,7 @@ private:
             if (use == m_pathUses.end() || --use->second > 0)
                 continue;
             m_pathUses.erase(use);
-            if (watch != listing.watch &&
+            if (watch != listing.watch && watch != m_readingWatch &&
                 std::none_of(m_listings.begin(), m_listings.end(), [&](const Listing& l) { return l.watch == watch; }))
                 Unwatch(watch);
         }
@@ -584,6 +591,7 @@ private:
     std::vector<Listing> m_listings;
     std::map<int, int> m_pathUses; // the watches of the folders on kept listings' paths, by how many use each
     int m_notices = -1;            // the inotify queue, made with the first watch
+    int m_readingWatch = -1;       // the own watch of a listing being read
 };
 
 FolderListings& Listings()

@@ -405,6 +405,36 @@ TEST(Path, AKeptListingsPathIsWatchedInsteadOfLookedAt)
     }
 }
 
+// A folder listed while the oldest kept listing, one below it, gives way
+// keeps its own watch: its listing answers from then on without being read
+// again.
+TEST(Path, AListingBeingReadKeepsItsWatchWhenOneBelowItGivesWay)
+{
+    testsupport::TempFolder top;
+    struct statfs fs
+    {
+    };
+    ASSERT_EQ(::statfs(top.str().c_str(), &fs), 0);
+    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+        GTEST_SKIP() << "the folder's file system sends no change notices";
+    const auto list = [](const std::string& folder)
+    {
+        std::filesystem::create_directories(folder);
+        CString actual;
+        EXPECT_FALSE(FindFileInFolder(PathFromUtf8(folder), "absent.dat", actual)) << folder;
+    };
+    list(top.File("A/Sub"));
+    for (int i = 0; i < 7; ++i)
+        list(top.File("Other" + std::to_string(i)));
+    list(top.File("A")); // the eighth kept before it, A/Sub, gives way
+    EXPECT_EQ(KnownInFolderListing(top.File("A/Sub/absent.dat")), -1);
+    const std::size_t reads = FolderReadsForLookUps();
+    Touch(top.File("A/New.dat"));
+    EXPECT_EQ(KnownInFolderListing(top.File("A/new.dat")), 1);
+    EXPECT_EQ(KnownInFolderListing(top.File("A/absent.dat")), 0);
+    EXPECT_EQ(FolderReadsForLookUps(), reads);
+}
+
 TEST(Path, FileOperations)
 {
     testsupport::TempFolder dir;
