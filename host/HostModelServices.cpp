@@ -15,6 +15,7 @@
 #include "model/Server.h"
 #include "model/nonlinear/SiOutputValue.h"
 #include "platform/afx/File.h"
+#include "platform/os/Path.h"
 #include "tables/IoTable.h"
 #include "tables/IoTableDescription.h"
 #include "tables/ModelTableLibrary.h"
@@ -77,7 +78,10 @@ CString ModelFolderName(const CQuorModelFile& model, bool main)
 void WriteSiUpdateFile(const CQuorModelFile& model, bool main)
 {
     const CString folder = ModelFolderName(model, main);
-    std::remove(CFile::ToNativePath(GetModelFilePathIn(folder, "SI_Updates", ".txt")).c_str());
+    // An earlier run's file goes; none is looked for where the folder's kept listing holds none.
+    const std::string previous = CFile::ToNativePath(GetModelFilePathIn(folder, "SI_Updates", ".txt"));
+    if (!KnownAbsentInFolderListing(previous))
+        std::remove(previous.c_str());
     if (model.m_siOutputValues.GetSize() == 0)
         return;
     CSimulatorFile file;

@@ -47,11 +47,11 @@ constexpr std::pair<const char*, const char*> kLastCaseRecursionFiles[] = {{runf
 
 void CaseLoop::RemoveTempFilesBeforeCase(bool first)
 {
-    for (const char* name : {"BLNSPEC.Dat", runfiles::kPvtw, runfiles::kRecursion, "solutionfil.fil",
-                             runfiles::kRecurse, "SI_Updates_Out.txt"})
-        m_run.folder.Remove(name);
+    std::vector<CString> names{"BLNSPEC.Dat",     runfiles::kPvtw,    runfiles::kRecursion,
+                               "solutionfil.fil", runfiles::kRecurse, "SI_Updates_Out.txt"};
     if (first)
-        m_run.folder.Remove(runfiles::kPenalty);
+        names.emplace_back(runfiles::kPenalty);
+    m_run.folder.Remove(names);
     // Each plant's blend specifications of the last case go as well, and its
     // penalties of an earlier run.
     for (const auto& plant : m_kind.Plants())

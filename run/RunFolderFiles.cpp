@@ -3,6 +3,7 @@
 #include "run/StandardRunSteps.h"
 
 #include "formats/RunFiles.h"
+#include "platform/afx/PathBytes.h"
 #include "platform/os/AtomicFile.h"
 #include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
@@ -42,6 +43,20 @@ void RunFolder::Remove(const CString& name) const
     while (FindFileInFolder(m_folder, name, actual) && RemovePath(JoinPath(m_folder, actual)))
     {
     }
+}
+
+void RunFolder::Remove(const std::vector<CString>& names) const
+{
+    std::vector<std::string> parts;
+    parts.reserve(names.size());
+    for (const CString& name : names)
+        parts.push_back(Cp1252PathToUtf8(name.str()));
+    const std::vector<int> known = KnownInFolderListing(PathToUtf8(m_folder), parts);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (known[i] == 0)
+            heldfiles::Remove(PathToUtf8(JoinPath(m_folder, names[i])));
+        else
+            Remove(names[i]);
 }
 
 namespace

@@ -66,6 +66,8 @@ public:
     CString Path(const CString& name) const;
     bool Exists(const CString& name) const;
     void Remove(const CString& name) const;
+    // The same for several files, the folder's kept listing asked with one look.
+    void Remove(const std::vector<CString>& names) const;
     // Copies the whole file; the target is replaced at once or not at all.
     // These are the run's own working copies (the base case's files kept for
     // the cases that follow), remade by every run: they are renamed into

@@ -3,6 +3,7 @@
 #include "formats/RunFiles.h"
 #include "platform/lp/LpDriver.h"
 #include "platform/lp/LpSolver.h"
+#include "platform/os/Path.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,7 +150,10 @@ void WriteUnmetLimits(CLpDriver& driver)
 
 void RemoveUnmetLimits(CLpDriver& driver)
 {
-    std::remove(CLpDriver::FsPath(driver.BuildPath(runfiles::kUnmetLimits)).c_str());
+    // A solve that met its limits, after one that did too, finds nothing to remove.
+    const std::string path = CLpDriver::FsPath(driver.BuildPath(runfiles::kUnmetLimits));
+    if (!KnownAbsentInFolderListing(path))
+        std::remove(path.c_str());
 }
 
 void NoteUnmetLimits(CLpDriver& driver, bool infeasible)

@@ -19,9 +19,9 @@ namespace
 // The user's locale of that name; the "C" locale when the system has none.
 struct LocaleHandle
 {
-    explicit LocaleHandle(const char* name)
+    explicit LocaleHandle(const char* name, int categories = LC_ALL_MASK)
     {
-        locale = newlocale(LC_ALL_MASK, name ? name : "", static_cast<locale_t>(nullptr));
+        locale = newlocale(categories, name ? name : "", static_cast<locale_t>(nullptr));
         if (locale == static_cast<locale_t>(nullptr))
             locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     }
@@ -111,7 +111,9 @@ std::string ReportCharsetForLocale()
     std::lock_guard<std::mutex> lock(mutex);
     if (keptCharset.empty() || keptKey != key)
     {
-        const LocaleHandle user("");
+        // Only the character classes: the character set is theirs, and the
+        // other categories' files are not read for it.
+        const LocaleHandle user("", LC_CTYPE_MASK);
         keptCharset = WebCharsetName(nl_langinfo_l(CODESET, user.locale));
         keptKey = key;
     }

@@ -263,6 +263,16 @@ void EngineHost::RemoveRunFile(const std::string& name) const
         RemoveFileReleasingLater((fs::path(m_folder) / Cp1252PathToUtf8(actual.str())).string());
 }
 
+void EngineHost::RemoveRunFiles(const std::vector<std::string>& names) const
+{
+    const std::vector<int> known = KnownInFolderListing(m_folder, names);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (known[i] == 0)
+            heldfiles::Remove((fs::path(m_folder) / names[i]).string());
+        else
+            RemoveRunFile(names[i]);
+}
+
 bool EngineHost::StopRequested() const
 {
     return m_callbacks->PumpMessages != nullptr && m_callbacks->PumpMessages() != 0;

@@ -92,6 +92,8 @@ public:
     std::string RunFile(const std::string& name) const;
     bool RunFileExists(const std::string& name) const;
     void RemoveRunFile(const std::string& name) const;
+    // The same for several files, the folder's kept listing asked with one look.
+    void RemoveRunFiles(const std::vector<std::string>& names) const;
 
     // Asks the host to handle its events; true when it answers "stop".
     bool StopRequested() const;

@@ -219,14 +219,15 @@ std::string EngineSession::CaseCacheStamp() const
 void EngineSession::RemoveGeneratedFiles() const
 {
     GenerationKeeper::Forget();
-    for (const char* name : {runfiles::kMatrix, runfiles::kTableMap, runfiles::kTableFile, runfiles::kModelIndex,
-                             runfiles::kBaseModify, runfiles::kRecurse, runfiles::kProcessLimits, runfiles::kMipOrder,
-                             runfiles::kTvProp, runfiles::kTableLimits, runfiles::kEntrySources})
-        m_host.RemoveRunFile(name);
+    std::vector<std::string> names{runfiles::kMatrix,        runfiles::kTableMap,    runfiles::kTableFile,
+                                   runfiles::kModelIndex,    runfiles::kBaseModify,  runfiles::kRecurse,
+                                   runfiles::kProcessLimits, runfiles::kMipOrder,    runfiles::kTvProp,
+                                   runfiles::kTableLimits,   runfiles::kEntrySources};
     if (IsGlobalModelType(m_host.ModelType()) && !m_host.IsPlant())
-        m_host.RemoveRunFile(kTransferFile);
-    for (const std::string& name : CaseTableCacheFileNames())
-        m_host.RemoveRunFile(name);
+        names.emplace_back(kTransferFile);
+    for (std::string& name : CaseTableCacheFileNames())
+        names.push_back(std::move(name));
+    m_host.RemoveRunFiles(names);
 }
 
 bool EngineSession::WriteCache(const GeneratedModel& model, int caseNumber, std::string& error,
@@ -379,8 +380,7 @@ bool EngineSession::WriteGeneratedFiles(const std::shared_ptr<const GeneratedMod
 {
     const GeneratedModel& model = *generated;
     // A new matrix: the case records of the one it replaces no longer hold.
-    for (const std::string& name : CaseTableCacheFileNames())
-        m_host.RemoveRunFile(name);
+    m_host.RemoveRunFiles(CaseTableCacheFileNames());
     CString err;
     // The matrix file, the table cache and the model index are made from the
     // model alone: they are written at the same time.

@@ -25,6 +25,7 @@
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <mutex>
@@ -65,28 +66,59 @@ std::string NameOf(const std::string& file)
     return slash == std::string::npos ? file : file.substr(slash + 1);
 }
 
+// A 64-bit mix in which every bit of the input moves every bit of the output.
+uint64_t Mix64(uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
+
+// A temporary name's suffix: 64 bits no other program can guess, from a key
+// taken from the system's random source once per process (a forked child
+// takes its own) and a count of the names made, instead of a call to the
+// random source for each file saved.
 bool RandomSuffix(std::string& out)
 {
-    unsigned char bytes[kTmpDigits / 2];
-    size_t got = 0;
-    while (got < sizeof bytes)
+    static std::mutex mutex;
+    static pid_t keyedBy = 0;
+    static uint64_t key[2] = {0, 0};
+    static uint64_t count = 0;
+    uint64_t n = 0, k0 = 0, k1 = 0;
     {
-        ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
-        if (n < 0)
+        std::lock_guard<std::mutex> lock(mutex);
+        if (keyedBy != CurrentProcessId())
         {
-            if (errno == EINTR)
-                continue;
-            return false;
+            unsigned char bytes[sizeof key];
+            size_t got = 0;
+            while (got < sizeof bytes)
+            {
+                const ssize_t r = ::getrandom(bytes + got, sizeof bytes - got, 0);
+                if (r < 0)
+                {
+                    if (errno == EINTR)
+                        continue;
+                    return false;
+                }
+                got += static_cast<size_t>(r);
+            }
+            std::memcpy(key, bytes, sizeof key);
+            keyedBy = CurrentProcessId();
+            count = 0;
         }
-        got += static_cast<size_t>(n);
+        n = ++count;
+        k0 = key[0];
+        k1 = key[1];
     }
+    const uint64_t value = Mix64(Mix64(k0 ^ n) + k1) ^ Mix64(k1 + n * 0x9e3779b97f4a7c15ULL);
+    static_assert(kTmpDigits == 16, "a suffix is one 64-bit value in hexadecimal");
     static const char digits[] = "0123456789abcdef";
-    out.clear();
-    for (unsigned char b : bytes)
-    {
-        out += digits[b >> 4];
-        out += digits[b & 15];
-    }
+    out.assign(kTmpDigits, '0');
+    for (size_t i = 0; i < kTmpDigits; ++i)
+        out[i] = digits[(value >> (60 - 4 * i)) & 15];
     return true;
 }
 
@@ -381,6 +413,23 @@ mode_t CurrentUmask()
     return mask;
 }
 
+// Whether a new file made in `folder` takes the mode asked for less the
+// umask: the folder has no default access list. Asked once per folder.
+bool PlainModesIn(const std::string& folder)
+{
+    static std::mutex mutex;
+    static auto& answers = *new std::map<std::string, bool>;
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto known = answers.find(folder);
+    if (known != answers.end())
+        return known->second;
+    const bool plain = ::getxattr(folder.c_str(), "system.posix_acl_default", nullptr, 0) < 0 &&
+                       (errno == ENODATA || errno == ENOTSUP);
+    if (answers.size() < 64)
+        answers.emplace(folder, plain);
+    return plain;
+}
+
 std::atomic<std::size_t> g_targetLooks{0};
 
 // A look at a save's target: whether it is there, and what it is.
@@ -420,6 +469,9 @@ public:
         for (Folder& f : m_folders)
             if (f.path == folder)
             {
+                // Where the folder has no default access list, a new file's
+                // mode is the one asked for less the umask, as the file is made.
+                f.plainModes = !destination.empty() && PlainModesIn(destination);
                 f.destination = std::move(destination);
                 return true;
             }
@@ -428,8 +480,11 @@ public:
 
     // The folder a new file saved at `path` is made in without a name, while
     // fewer than kMostUnnamedFiles such files are kept; empty when there is none.
-    std::string DestinationFor(const std::string& path)
+    // `plainModes`: a new file made there takes the mode asked for less the
+    // umask (the folder has no default access list).
+    std::string DestinationFor(const std::string& path, bool& plainModes)
     {
+        plainModes = false;
         if (!m_any.load())
             return {};
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -437,6 +492,7 @@ public:
         const Folder* f = Find(path);
         if (f == nullptr || f->destination.empty() || m_unnamedCount >= kMostUnnamedFiles)
             return {};
+        plainModes = f->plainModes;
         return f->destination;
     }
 
@@ -526,6 +582,7 @@ private:
         // The folder where its new files are made without a name (empty: in
         // the folder itself, under their names), and those files by name.
         std::string destination;
+        bool plainModes = false;
         std::map<std::string, int> unnamed;
     };
 
@@ -737,6 +794,8 @@ void CAtomicFile::Discard()
     m_tmp.clear();
     m_inPlace = false;
     m_unnamed = false;
+    m_modeAtCreation = false;
+    m_listingAsked = false;
     m_buffer.clear();
 }
 
@@ -748,7 +807,7 @@ bool CAtomicFile::Fail(std::string& err, const std::string& what, int error)
     return false;
 }
 
-bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned mode)
+bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned mode, bool targetKnownAbsent)
 {
     Discard();
     m_target = utf8Path;
@@ -774,14 +833,18 @@ bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned m
         // them made there at once, without a name (O_TMPFILE): the move
         // links the file in, with no rename across folders, and a file never
         // moved (the run stopped or killed) leaves nothing anywhere.
-        const std::string destination = COwnFolders::Get().DestinationFor(utf8Path);
+        // Nothing reaches a file without a name: it is made with its final
+        // mode where the folder gives it (no change of mode when it is done).
+        bool plainModes = false;
+        const std::string destination = COwnFolders::Get().DestinationFor(utf8Path, plainModes);
         if (!destination.empty())
         {
-            m_fd = ::open(destination.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+            m_fd = ::open(destination.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, plainModes ? (mode & 07777) : 0600);
             if (m_fd >= 0)
             {
                 m_tmp = utf8Path;
                 m_unnamed = true;
+                m_modeAtCreation = plainModes;
                 COwnFolders::Get().NoteSaved(utf8Path);
                 return true;
             }
@@ -795,16 +858,26 @@ bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned m
             return true;
         }
     }
+    // A target known to be absent (the caller says so, or its folder's kept
+    // listing holds no such name) is not looked at by Commit, and its file
+    // is made with the mode it is to have where the folder gives it; one
+    // that is there after all is settled as any other by Commit.
+    if (!m_knownAbsent && (targetKnownAbsent || HintFromFolderListing(utf8Path) == 0))
+        m_knownAbsent = true;
+    m_listingAsked = true;
+    const bool plainModes = m_knownAbsent && PlainModesIn(FolderOf(utf8Path));
     for (int attempt = 0; attempt < 8; ++attempt)
     {
         std::string suffix;
         if (!RandomSuffix(suffix))
             return Fail(err, "cannot create a temporary file for " + utf8Path, errno);
         const std::string tmp = utf8Path + std::string(kTmpInfix) + suffix;
-        m_fd = ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        m_fd =
+            ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, plainModes ? (mode & 07777) : 0600);
         if (m_fd >= 0)
         {
             m_tmp = tmp;
+            m_modeAtCreation = plainModes;
             return true;
         }
         if (errno != EEXIST)
@@ -978,7 +1051,9 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
             if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
                 (void)::fchown(m_fd, old.st_uid, old.st_gid);
         }
-        if (::fchmod(m_fd, mode & 07777) != 0)
+        // A file made with the mode asked for, less the umask, has it already.
+        const bool given = !replacing && !m_exactMode && m_modeAtCreation;
+        if (!given && ::fchmod(m_fd, mode & 07777) != 0)
             return Fail(err, "cannot set the permissions of " + m_tmp, errno);
         if (m_sync && ::fsync(m_fd) != 0)
             return Fail(err, "cannot write " + m_tmp, errno);
@@ -1063,7 +1138,7 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
     // open until then, to be settled again.
     // So is one the folder's kept listing holds no entry for: a wrong
     // answer costs that look after the refused rename, never a replaced file.
-    if (!m_knownAbsent && HintFromFolderListing(m_target) == 0)
+    if (!m_knownAbsent && !m_listingAsked && HintFromFolderListing(m_target) == 0)
         m_knownAbsent = true;
     struct stat old
     {

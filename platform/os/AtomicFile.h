@@ -41,7 +41,8 @@ public:
 
     // Creates the temporary file for `utf8Path`. `mode` is the permission of a
     // new file (within the umask); a file that is replaced keeps its own.
-    bool Open(const std::string& utf8Path, std::string& err, unsigned mode = 0644);
+    // `targetKnownAbsent`: as SetTargetKnownAbsent, known as the file is made.
+    bool Open(const std::string& utf8Path, std::string& err, unsigned mode = 0644, bool targetKnownAbsent = false);
     // Mode of a new file exactly (not masked), as a copy takes the mode of its source.
     void SetExactNewFileMode(unsigned mode);
     // Without syncing, Commit is faster and still atomic, but a crash of the
@@ -88,9 +89,11 @@ private:
     bool m_sync = true;
     unsigned m_mode = 0644;
     bool m_exactMode = false;
-    bool m_knownAbsent = false; // the target is in a held folder and was never saved there
-    bool m_inPlace = false;     // written under the target's own name (a held folder's new file)
-    bool m_unnamed = false;     // made without a name where its held folder's files go (O_TMPFILE)
+    bool m_knownAbsent = false;    // the target is in a held folder and was never saved there
+    bool m_inPlace = false;        // written under the target's own name (a held folder's new file)
+    bool m_unnamed = false;        // made without a name where its held folder's files go (O_TMPFILE)
+    bool m_modeAtCreation = false; // made with the mode asked for, less the umask
+    bool m_listingAsked = false;   // the target's folder listing was asked as the file was made
 };
 
 // Writes `bytes` to `utf8Path` through a CAtomicFile. On any failure the

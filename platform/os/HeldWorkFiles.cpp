@@ -222,9 +222,7 @@ bool FlushHeld(std::string& err)
         CAtomicFile out;
         out.SetSync(false);
         std::string why;
-        const bool opened = out.Open(file.path, why);
-        if (opened && known[i] == 0)
-            out.SetTargetKnownAbsent();
+        const bool opened = out.Open(file.path, why, 0644, known[i] == 0);
         if (opened && out.Write(*file.bytes, why) && out.Commit(why))
         {
             // The folder holds the file now, and is the one copy of it: a

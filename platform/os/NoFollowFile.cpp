@@ -43,12 +43,26 @@ int OpenDescriptorNoFollow(const std::string& utf8Path, bool append, unsigned mo
         // A file its folder's kept listing holds no entry for is made
         // exclusively without a look first: whatever is there after all (a
         // link too) makes the open fail, and it is then looked at as below.
-        if (HintFromFolderListing(utf8Path) == 0)
+        const int listed = HintFromFolderListing(utf8Path);
+        if (listed == 0)
         {
             const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | O_CREAT | O_EXCL | (append ? O_APPEND : 0);
             int fd;
             do
                 fd = ::open(utf8Path.c_str(), flags, static_cast<mode_t>(mode));
+            while (fd < 0 && errno == EINTR);
+            if (fd >= 0)
+                return fd;
+        }
+        // One it holds is opened as it is, without a look first and never
+        // through a link: a link (or nothing of that spelling) fails the
+        // open, and what is there is then looked at as below.
+        else if (listed == 1)
+        {
+            const int flags = O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW | (append ? O_APPEND : O_TRUNC);
+            int fd;
+            do
+                fd = ::open(utf8Path.c_str(), flags);
             while (fd < 0 && errno == EINTR);
             if (fd >= 0)
                 return fd;

@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string_view>
@@ -99,6 +100,9 @@ std::string JoinFs(const std::string& dir, const std::string& name)
 // renamed is queued by the call that changes it, before that call returns,
 // and the queue is read before every look-up, so the run's own changes of
 // its folder leave the listing right instead of making it be read again.
+// The folders an absolute path passes through are watched too, for their
+// own moves and removals: until one comes, the path names the listed folder
+// without a look at it for each look-up.
 // Elsewhere (a network folder, whose server's changes send no notice), or
 // when the notices overflow, a listing is kept while the folder's
 // modification time stays as it was, which any entry made, removed or
@@ -131,9 +135,16 @@ public:
             if (it != m_listings.end())
                 Drop(it);
             Listing fresh;
-            fresh.watch = Watch(path, st);
+            // Its own watch is not let go with another listing's path meanwhile.
+            struct Reading
+            {
+                int& watch;
+                ~Reading() { watch = -1; }
+            } reading{m_readingWatch};
+            fresh.watch = Watch(path, st, fresh);
             if (!Read(path, st, fresh))
             {
+                ReleasePath(fresh);
                 Unwatch(fresh.watch);
                 return false;
             }
@@ -141,6 +152,7 @@ public:
             TakeNotices(&fresh);
             if (!fresh.keep)
             {
+                ReleasePath(fresh);
                 Unwatch(fresh.watch);
                 return Pick(fresh, wanted, found);
             }
@@ -156,13 +168,12 @@ public:
     // Known without the look at the folder (HintFromFolderListing).
     int Hint(const std::string& dir, const std::string& wanted)
     {
-        if (!Watched(dir))
-            return -1;
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (WatchedListing(dir) == m_listings.end())
+            return -1;
         TakeNotices();
-        const auto it =
-            std::find_if(m_listings.begin(), m_listings.end(), [&](const Listing& l) { return l.dir == dir; });
-        if (it == m_listings.end() || it->watch < 0)
+        const auto it = WatchedListing(dir);
+        if (it == m_listings.end())
             return -1;
         const auto hit = it->byFolded.find(wanted);
         return hit == it->byFolded.end() || hit->second.empty() ? 0 : 1;
@@ -172,19 +183,9 @@ public:
     std::vector<int> KnownMany(const std::string& dir, const std::vector<std::string>& wanted)
     {
         std::vector<int> known(wanted.size(), -1);
-        if (!Watched(dir))
-            return known;
-        const char* path = dir.empty() ? "." : dir.c_str();
-        struct stat st
-        {
-        };
-        if (::stat(path, &st) != 0 || !S_ISDIR(st.st_mode))
-            return known;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        TakeNotices();
-        const auto it =
-            std::find_if(m_listings.begin(), m_listings.end(), [&](const Listing& l) { return l.dir == dir; });
-        if (it == m_listings.end() || it->watch < 0 || !it->Current(st))
+        std::unique_lock<std::mutex> lock(m_mutex);
+        auto it = WatchedListing(dir);
+        if (it == m_listings.end() || !StillTheFolder(lock, dir, it))
             return known;
         for (std::size_t i = 0; i < wanted.size(); ++i)
             if (!wanted[i].empty())
@@ -202,19 +203,9 @@ public:
     // absent costs no failed look-up.
     int Known(const std::string& dir, const std::string& part, const std::string& wanted, std::string& found)
     {
-        if (!Watched(dir))
-            return -1;
-        const char* path = dir.empty() ? "." : dir.c_str();
-        struct stat st
-        {
-        };
-        if (::stat(path, &st) != 0 || !S_ISDIR(st.st_mode))
-            return -1;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        TakeNotices();
-        const auto it =
-            std::find_if(m_listings.begin(), m_listings.end(), [&](const Listing& l) { return l.dir == dir; });
-        if (it == m_listings.end() || it->watch < 0 || !it->Current(st))
+        std::unique_lock<std::mutex> lock(m_mutex);
+        auto it = WatchedListing(dir);
+        if (it == m_listings.end() || !StillTheFolder(lock, dir, it))
             return -1;
         const auto hit = it->byFolded.find(wanted);
         if (hit == it->byFolded.end() || hit->second.empty())
@@ -223,17 +214,29 @@ public:
         return 1;
     }
 
+    // Whether `dir`'s kept listing surely holds no entry `wanted`; a name it
+    // holds costs no look at the folder.
+    bool KnownAbsent(const std::string& dir, const std::string& wanted)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        auto it = WatchedListing(dir);
+        if (it == m_listings.end())
+            return false;
+        const auto holds = [&] { return it->byFolded.count(wanted) != 0; };
+        if (!it->pathWatched)
+        {
+            TakeNotices();
+            it = WatchedListing(dir);
+            if (it == m_listings.end() || holds())
+                return false;
+        }
+        return StillTheFolder(lock, dir, it) && !holds();
+    }
+
+    static inline std::atomic<std::size_t> s_folderLooks{0};
+
 private:
     static constexpr std::size_t kListings = 8;
-
-    // Whether a listing of `dir` is kept by notices, before the folder is
-    // looked at: a folder without one costs no look here.
-    bool Watched(const std::string& dir)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return std::any_of(m_listings.begin(), m_listings.end(),
-                           [&](const Listing& l) { return l.dir == dir && l.watch >= 0; });
-    }
 
     // How long before the listing is read the folder's last change must be
     // for the listing to be kept. A change is stamped with the system's
@@ -266,6 +269,14 @@ private:
         };
         bool keep = false;
         int watch = -1; // kept in step by the folder's notices; -1: by its modification time
+        // The watches of the folders the path passes through, each named as
+        // the path spells it, when the path is absolute and none is a
+        // symbolic link: a move or removal of any of them is noticed, so the
+        // path names the listed folder until such a notice comes.
+        std::vector<int> pathWatches;
+        bool pathWatched = false;
+        int parentWatch = -1; // the folder's parent's watch, and the folder's name there
+        std::string leaf;
         std::unordered_map<std::string, std::set<std::string>> byFolded; // folded name -> entries
         bool Current(const struct stat& st) const
         {
@@ -291,6 +302,69 @@ private:
         }
     };
 
+    std::vector<Listing>::iterator WatchedListing(const std::string& dir)
+    {
+        return std::find_if(m_listings.begin(), m_listings.end(),
+                            [&](const Listing& l) { return l.dir == dir && l.watch >= 0; });
+    }
+
+    bool StillTheFolder(std::unique_lock<std::mutex>& lock, const std::string& dir, std::vector<Listing>::iterator& it)
+    {
+        if (it->pathWatched)
+        {
+            TakeNotices();
+            it = WatchedListing(dir);
+            return it != m_listings.end();
+        }
+        lock.unlock();
+        s_folderLooks.fetch_add(1, std::memory_order_relaxed);
+        struct stat st
+        {
+        };
+        const bool folder = ::stat(dir.empty() ? "." : dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        lock.lock();
+        if (!folder)
+            return false;
+        TakeNotices();
+        it = WatchedListing(dir);
+        return it != m_listings.end() && it->Current(st);
+    }
+
+    // Watches the folders an absolute path passes through before its own,
+    // for their moves (noticed as they are made); false, with no such
+    // promise, for a relative path or one through a symbolic link. The
+    // folder's parent is watched for its entries removed or moved as well: a
+    // folder removed (or moved over) while something still holds it is
+    // noticed gone only once that lets go, but its parent's entry changes at
+    // once (and a folder higher up is removed only once those below it are).
+    bool WatchPath(const std::string& dir, Listing& listing)
+    {
+        if (dir.empty() || dir[0] != '/')
+            return false;
+        std::vector<std::size_t> ends;
+        for (std::size_t end = 0; end != std::string::npos && end + 1 < dir.size(); end = dir.find('/', end + 1))
+            ends.push_back(end);
+        for (std::size_t i = 0; i < ends.size(); ++i)
+        {
+            const std::string prefix = ends[i] == 0 ? std::string("/") : dir.substr(0, ends[i]);
+            const bool parent = i + 1 == ends.size();
+            const int watch =
+                ::inotify_add_watch(m_notices, prefix.c_str(),
+                                    IN_MOVE_SELF | IN_DELETE_SELF | IN_DONT_FOLLOW | IN_ONLYDIR | IN_MASK_ADD |
+                                        (parent ? IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO : 0));
+            if (watch < 0)
+                return false;
+            listing.pathWatches.push_back(watch);
+            ++m_pathUses[watch];
+            if (parent)
+            {
+                listing.parentWatch = watch;
+                listing.leaf = dir.substr(ends[i] + 1);
+            }
+        }
+        return listing.parentWatch >= 0 && !listing.leaf.empty() && listing.leaf.find('/') == std::string::npos;
+    }
+
     // File systems whose every change of a folder's entries is noticed here.
     static bool NoticesEveryChange(const char* path)
     {
@@ -310,8 +384,9 @@ private:
         }
     }
 
-    // A watch of the folder's entries before it is read; -1 when none.
-    int Watch(const char* path, const struct stat& st)
+    // A watch of the folder's entries before it is read; -1 when none. The
+    // listing's path is watched as well where it can be (`listing`).
+    int Watch(const char* path, const struct stat& st, Listing& listing)
     {
         if (!NoticesEveryChange(path))
             return -1;
@@ -319,11 +394,21 @@ private:
             m_notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         if (m_notices < 0)
             return -1;
-        const int watch = ::inotify_add_watch(m_notices, path,
-                                              IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
-                                                  IN_MOVE_SELF | IN_ONLYDIR);
+        constexpr uint32_t kEntries =
+            IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+        // The folder itself first, not through a symbolic link: the link's
+        // own move would not be noticed.
+        int watch = ::inotify_add_watch(m_notices, path, kEntries | IN_DONT_FOLLOW);
+        const bool direct = watch >= 0;
+        if (!direct)
+            watch = ::inotify_add_watch(m_notices, path, kEntries);
         if (watch < 0)
             return -1;
+        m_readingWatch = watch;
+        listing.pathWatches.clear();
+        listing.parentWatch = -1;
+        listing.leaf.clear();
+        listing.pathWatched = direct && WatchPath(path, listing);
         // The folder the path names now: one that the path reached before
         // the watch was set up is read without it.
         struct stat now
@@ -331,6 +416,7 @@ private:
         };
         if (::stat(path, &now) != 0 || now.st_dev != st.st_dev || now.st_ino != st.st_ino)
         {
+            ReleasePath(listing);
             Unwatch(watch);
             return -1;
         }
@@ -340,22 +426,44 @@ private:
             if (other->watch == watch)
             {
                 other->watch = -1;
-                m_listings.erase(other);
+                Drop(other);
                 break;
             }
         return watch;
     }
 
+    // A watch that is also one of a kept path's stays.
     void Unwatch(int watch)
     {
-        if (watch >= 0 && m_notices >= 0)
+        if (watch >= 0 && m_notices >= 0 && m_pathUses.count(watch) == 0)
             ::inotify_rm_watch(m_notices, watch);
     }
 
-    void Drop(std::vector<Listing>::iterator it)
+    // Lets go of the watches of a listing's path; one no other listing's
+    // path uses, and no listing's own, is removed.
+    void ReleasePath(Listing& listing)
     {
+        for (const int watch : listing.pathWatches)
+        {
+            const auto use = m_pathUses.find(watch);
+            if (use == m_pathUses.end() || --use->second > 0)
+                continue;
+            m_pathUses.erase(use);
+            if (watch != listing.watch && watch != m_readingWatch &&
+                std::none_of(m_listings.begin(), m_listings.end(), [&](const Listing& l) { return l.watch == watch; }))
+                Unwatch(watch);
+        }
+        listing.pathWatches.clear();
+        listing.pathWatched = false;
+        listing.parentWatch = -1;
+        listing.leaf.clear();
+    }
+
+    std::vector<Listing>::iterator Drop(std::vector<Listing>::iterator it)
+    {
+        ReleasePath(*it);
         Unwatch(it->watch);
-        m_listings.erase(it);
+        return m_listings.erase(it);
     }
 
     // Applies the queued notices to the listings they are for (and to
@@ -383,10 +491,35 @@ private:
                 if (notice->mask & IN_Q_OVERFLOW)
                 {
                     for (auto it = m_listings.begin(); it != m_listings.end();)
-                        it = it->watch >= 0 ? (Unwatch(it->watch), m_listings.erase(it)) : it + 1;
+                        it = it->watch >= 0 ? Drop(it) : it + 1;
                     if (reading && reading->watch >= 0)
                         reading->keep = false;
                     continue;
+                }
+                // A folder on a kept listing's path moved or removed: the
+                // path may name another folder now.
+                constexpr uint32_t kGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED | IN_UNMOUNT;
+                if ((notice->mask & kGone) && m_pathUses.count(notice->wd))
+                {
+                    const auto onPath = [&](const Listing& l) {
+                        return std::find(l.pathWatches.begin(), l.pathWatches.end(), notice->wd) != l.pathWatches.end();
+                    };
+                    if (reading && onPath(*reading))
+                        reading->keep = false;
+                    for (auto it = m_listings.begin(); it != m_listings.end();)
+                        it = onPath(*it) && it->watch != notice->wd ? Drop(it) : it + 1;
+                }
+                // A listed folder removed or moved away from its parent, or
+                // another moved over it.
+                if ((notice->mask & IN_ISDIR) && (notice->mask & (IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO)) &&
+                    notice->len != 0)
+                {
+                    const auto gone = [&](const Listing& l)
+                    { return l.parentWatch == notice->wd && l.leaf == notice->name; };
+                    if (reading && gone(*reading))
+                        reading->keep = false;
+                    for (auto it = m_listings.begin(); it != m_listings.end();)
+                        it = gone(*it) ? Drop(it) : it + 1;
                 }
                 Listing* listing = reading && reading->watch == notice->wd ? reading : nullptr;
                 auto it = m_listings.end();
@@ -456,7 +589,9 @@ public:
 private:
     std::mutex m_mutex;
     std::vector<Listing> m_listings;
-    int m_notices = -1; // the inotify queue, made with the first watch
+    std::map<int, int> m_pathUses; // the watches of the folders on kept listings' paths, by how many use each
+    int m_notices = -1;            // the inotify queue, made with the first watch
+    int m_readingWatch = -1;       // the own watch of a listing being read
 };
 
 FolderListings& Listings()
@@ -663,7 +798,14 @@ int HintFromFolderListing(const std::string& utf8Path)
 
 bool KnownAbsentInFolderListing(const std::string& utf8Path)
 {
-    return HintFromFolderListing(utf8Path) == 0 && KnownInFolderListing(utf8Path) == 0;
+    const std::size_t slash = utf8Path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == utf8Path.size())
+        return false;
+    const std::string part = utf8Path.substr(slash + 1);
+    std::string wanted;
+    if (part == "." || part == ".." || !Utf8ToCp1252Strict(part, wanted))
+        return false;
+    return Listings().KnownAbsent(slash == 0 ? std::string("/") : utf8Path.substr(0, slash), quor_os::FoldName(wanted));
 }
 
 std::vector<int> KnownInFolderListing(const std::string& utf8Folder, const std::vector<std::string>& names)
@@ -684,6 +826,11 @@ std::vector<int> KnownInFolderListing(const std::string& utf8Folder, const std::
 std::size_t FolderReadsForLookUps()
 {
     return FolderListings::s_reads.load(std::memory_order_relaxed);
+}
+
+std::size_t FolderLooksForLookUps()
+{
+    return FolderListings::s_folderLooks.load(std::memory_order_relaxed);
 }
 
 std::size_t FolderNoticeReadsForLookUps()

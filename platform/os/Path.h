@@ -62,7 +62,8 @@ int KnownInFolderListing(const std::string& utf8Path);
 std::vector<int> KnownInFolderListing(const std::string& utf8Folder, const std::vector<std::string>& names);
 // The same answer without the look at the folder that makes it sure: the
 // listing kept for the folder the path named when it was listed, as its
-// notices have it now. Only for a caller that a wrong answer cannot mislead:
+// notices have it now (the same as KnownInFolderListing where the folders on
+// the path are watched as well: an absolute path through no symbolic link). Only for a caller that a wrong answer cannot mislead:
 // a save whose rename refuses to replace a file it was told is absent, an
 // open that creates the file exclusively, each of which then looks at what
 // is there as it would have without the answer.
@@ -74,6 +75,10 @@ bool KnownAbsentInFolderListing(const std::string& utf8Path);
 // How many times a folder's entries have been read for such look-ups (the
 // folders' listings are kept between them); for tests and benchmarks.
 std::size_t FolderReadsForLookUps();
+// How many times a kept listing's folder has been looked at by its path to
+// be sure that the path still names it (a listing whose path's every
+// folder is watched needs no such look); the same.
+std::size_t FolderLooksForLookUps();
 // How many times the queue of the kept listings' change notices has been
 // read (each look-up reads it until it is found drained); the same.
 std::size_t FolderNoticeReadsForLookUps();

@@ -561,6 +561,12 @@ bool MakeDirs(const std::string& dir)
 {
     if (dir.empty())
         return false;
+    // A folder already there (every save after the first) costs one look.
+    struct stat st
+    {
+    };
+    if (::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+        return true;
     std::string cur;
     size_t pos = 0;
     while (pos <= dir.size())
@@ -573,9 +579,6 @@ bool MakeDirs(const std::string& dir)
             return false;
         pos = next + 1;
     }
-    struct stat st
-    {
-    };
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 

@@ -20,11 +20,13 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace
 {
@@ -2410,15 +2412,27 @@ BOOL IsWorkbookLockedByOther(const CString& path, CString& message)
     // Elsewhere a folder's listing kept in step by its change notices holds
     // every lock file another program has made there: a name it does not
     // hold is not looked for either.
-    const auto absent = [](const std::string& utf8) { return IsKnownAbsent(utf8) || KnownAbsentInFolderListing(utf8); };
-    for (const std::string& lock : {".~lock." + name + "#", "~$" + name})
-        if (!absent((folder / lock).string()) && std::filesystem::exists(folder / lock, ec))
+    // The two lock files' names and the workbook's own, asked of the
+    // listing with one look.
+    const std::string names[] = {".~lock." + name + "#", "~$" + name, name};
+    std::vector<int> listed;
+    const auto absent = [&](std::size_t i)
+    {
+        if (IsKnownAbsent((folder / names[i]).string()))
+            return true;
+        if (listed.empty())
+            listed =
+                KnownInFolderListing(folder.string(), std::vector<std::string>(std::begin(names), std::end(names)));
+        return listed[i] == 0;
+    };
+    for (std::size_t i = 0; i < 2; ++i)
+        if (const std::string& lock = names[i]; !absent(i) && std::filesystem::exists(folder / lock, ec))
         {
             message = "The workbook " + path + " is open in another program (its lock file " + PathFromUtf8(lock) +
                       " is present). Close it there and try again.";
             return TRUE;
         }
-    if (absent(p.string()))
+    if (absent(2))
         return FALSE;
     int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)

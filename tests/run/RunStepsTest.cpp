@@ -25,6 +25,7 @@
 #include <stdexcept>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace standardrun;
@@ -80,6 +81,29 @@ TEST_F(RunStepsFolder, FindsCopiesComparesAndMovesFilesWhateverTheirCase)
 
     folder.Remove("COPY.FIL");
     EXPECT_FALSE(folder.Exists("copy.fil"));
+}
+
+// Several files removed at once: every spelling of each, and a copy the
+// run holds in memory; the names the folder's kept listing does not hold
+// cost that one look at it between them.
+TEST_F(RunStepsFolder, SeveralFilesAreRemovedWithOneLookAtTheListing)
+{
+    const RunFolder folder(Folder());
+    Write("Case.fil", "a");
+    Write("CASE.FIL", "b");
+    Write("keep.fil", "kept");
+    heldfiles::CHeldWorkFiles held(m_dir.string(), {"held.fil"});
+    ASSERT_TRUE(heldfiles::Write((m_dir / "held.fil").string(), "in memory"));
+    EXPECT_FALSE(folder.Exists("absent.fil")); // the folder's listing is kept from here
+    const std::size_t reads = FolderNoticeReadsForLookUps();
+    folder.Remove(std::vector<CString>{"absent.fil", "GONE.DAT", "none.txt"});
+    EXPECT_EQ(FolderNoticeReadsForLookUps(), reads + 1);
+    folder.Remove(std::vector<CString>{"absent.fil", "case.fil", "held.fil"});
+    EXPECT_FALSE(folder.Exists("case.fil"));
+    EXPECT_FALSE(folder.Exists("held.fil"));
+    EXPECT_EQ(Read("Case.fil"), "<missing>");
+    EXPECT_EQ(Read("CASE.FIL"), "<missing>");
+    EXPECT_EQ(Read("keep.fil"), "kept");
 }
 
 // Files the run holds in memory: found, copied, compared, moved and removed

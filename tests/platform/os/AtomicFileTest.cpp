@@ -39,6 +39,44 @@ std::string ReadAll(const std::filesystem::path& p)
 }
 } // namespace
 
+// Each save's temporary file has a name of its own, within the process and
+// across a fork: the child does not repeat the names its parent goes on making.
+TEST(AtomicFile, TemporaryNamesAreNotRepeatedByAForkedChild)
+{
+    char tmpl[] = "/tmp/quor-atomic-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir(tmpl);
+    const std::string target = (dir / "Report.htm").string();
+    const auto temporaryName = [&]
+    {
+        std::string err, name;
+        CAtomicFile file;
+        if (file.Open(target, err) && file.Write("x", err))
+            file.Commit(err,
+                        [&](const std::string& tmp, std::string&)
+                        {
+                            name = std::filesystem::path(tmp).filename().string();
+                            return true;
+                        });
+        return name;
+    };
+    const std::string first = temporaryName();
+    EXPECT_TRUE(InChildProcess(
+        [&]
+        {
+            std::ofstream(dir / "child.txt") << temporaryName();
+            return true;
+        }));
+    const std::string second = temporaryName();
+    const std::string child = ReadAll(dir / "child.txt");
+    for (const std::string& name : {first, second, child})
+        EXPECT_TRUE(IsAtomicTemporaryName("Report.htm", name)) << name;
+    EXPECT_NE(first, second);
+    EXPECT_NE(child, second);
+    EXPECT_NE(child, first);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(AtomicFile, ReplacesOrLeavesTheOldFileWhole)
 {
     char tmpl[] = "/tmp/quor-atomic-XXXXXX";
@@ -749,7 +787,7 @@ TEST(AtomicFile, AListingOfAFolderThePathNoLongerNamesMisleadsNothing)
                            "echo old > Moved.lst && echo old > Profile.csv")
                               .c_str()),
               0);
-    EXPECT_EQ(HintFromFolderListing((dir / "Saved.htm").string()), 0) << "the old folder's listing answers";
+    EXPECT_NE(HintFromFolderListing((dir / "Saved.htm").string()), 0) << "the old folder's listing is dropped";
     std::string err;
     ASSERT_TRUE(WriteOutputFileAtomically((dir / "Saved.htm").string(), "new", err)) << err;
     EXPECT_EQ(ReadAll(dir / "Saved.htm"), "new");

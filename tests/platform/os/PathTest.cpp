@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -21,6 +22,23 @@ namespace
 void Touch(const std::string& file)
 {
     std::ofstream(file) << "x";
+}
+
+// How many folders this process's change-notice queues watch (from the
+// kernel's account of each queue's descriptor).
+std::size_t WatchedFolders()
+{
+    std::size_t watches = 0;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd"))
+    {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(fd.path(), ec).string() != "anon_inode:inotify")
+            continue;
+        std::ifstream info("/proc/self/fdinfo/" + fd.path().filename().string());
+        for (std::string line; std::getline(info, line);)
+            watches += line.rfind("inotify wd:", 0) == 0 ? 1 : 0;
+    }
+    return watches;
 }
 
 } // namespace
@@ -299,6 +317,122 @@ TEST(Path, TheKeptListingAnswersForAbsentNamesAndSeesOtherProgramsFiles)
 
     ASSERT_EQ(std::system(("rm '" + lock + "'").c_str()), 0);
     EXPECT_EQ(KnownInFolderListing(lock), 0);
+}
+
+// A listing whose path's folders are all watched answers without a look at
+// its folder; a move of any folder on the path (the listed folder, its
+// parent, a folder above) is seen, so a folder that takes the path's place
+// is never answered for by the old one's listing.
+TEST(Path, AKeptListingsPathIsWatchedInsteadOfLookedAt)
+{
+    testsupport::TempFolder top;
+    struct statfs fs
+    {
+    };
+    ASSERT_EQ(::statfs(top.str().c_str(), &fs), 0);
+    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+        GTEST_SKIP() << "the folder's file system sends no change notices";
+    const std::string dir = top.File("Plant/Model/Run");
+    const std::string saved = dir + "/Saved.htm";
+    const char* const moved[] = {"Plant/Model/Run", "Plant/Model", "Plant"};
+    for (const char* folder : moved)
+    {
+        std::filesystem::create_directories(dir);
+        CString actual;
+        ASSERT_FALSE(FindFileInFolder(PathFromUtf8(dir), "absent.dat", actual)) << folder;
+        const std::size_t looks = FolderLooksForLookUps();
+        for (int i = 0; i < 5; ++i)
+        {
+            EXPECT_EQ(KnownInFolderListing(saved), 0) << folder;
+            EXPECT_TRUE(KnownAbsentInFolderListing(saved)) << folder;
+        }
+        EXPECT_EQ(FolderLooksForLookUps(), looks) << folder;
+
+        // The folder moved away and another made in its place, holding the file.
+        const std::string from = top.File(folder);
+        std::filesystem::rename(from, from + ".old");
+        std::filesystem::create_directories(dir);
+        Touch(saved);
+        EXPECT_NE(KnownInFolderListing(saved), 0) << folder;
+        EXPECT_NE(HintFromFolderListing(saved), 0) << folder;
+        EXPECT_FALSE(KnownAbsentInFolderListing(saved)) << folder;
+        EXPECT_TRUE(FindFileInFolder(PathFromUtf8(dir), "SAVED.HTM", actual)) << folder;
+        std::filesystem::remove_all(top.File("Plant"));
+        std::filesystem::remove_all(from + ".old");
+    }
+
+    // The watches of listings dropped are let go: of many folders listed one
+    // after the other, the eight listings kept watch their folders and
+    // parents, and the folder above the parents; nothing of those dropped.
+    std::filesystem::remove_all(top.File("Plant"));
+    const std::size_t watched = WatchedFolders();
+    for (int i = 0; i < 20; ++i)
+    {
+        const std::string folder = top.File("Many" + std::to_string(i) + "/Run");
+        std::filesystem::create_directories(folder);
+        CString actual;
+        EXPECT_FALSE(FindFileInFolder(PathFromUtf8(folder), "absent.dat", actual));
+    }
+    EXPECT_EQ(KnownInFolderListing(top.File("Many0/Run/absent.dat")), -1) << "dropped";
+    EXPECT_EQ(KnownInFolderListing(top.File("Many19/Run/absent.dat")), 0);
+    EXPECT_LE(WatchedFolders(), watched + 2 * 8 + 1);
+    for (int i = 0; i < 20; ++i)
+        std::filesystem::remove_all(top.File("Many" + std::to_string(i)));
+
+    // Removed, or an empty folder moved over it, while something holds it
+    // open (its own notice of that comes only when it is let go); made again
+    // with the file.
+    const std::string other = top.File("Other");
+    const std::function<void()> replacements[] = {[&] { std::filesystem::remove_all(dir); },
+                                                  [&] { std::filesystem::rename(other, dir); }};
+    for (const auto& replace : replacements)
+    {
+        std::filesystem::create_directories(dir);
+        std::filesystem::create_directories(other);
+        CString actual;
+        ASSERT_FALSE(FindFileInFolder(PathFromUtf8(dir), "absent.dat", actual));
+        const int held = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        replace();
+        std::filesystem::create_directories(dir);
+        Touch(saved);
+        EXPECT_NE(KnownInFolderListing(saved), 0);
+        EXPECT_FALSE(KnownAbsentInFolderListing(saved));
+        EXPECT_TRUE(FindFileInFolder(PathFromUtf8(dir), "SAVED.HTM", actual));
+        ::close(held);
+        std::filesystem::remove_all(top.File("Plant"));
+        std::filesystem::remove_all(other);
+    }
+}
+
+// A folder listed while the oldest kept listing, one below it, gives way
+// keeps its own watch: its listing answers from then on without being read
+// again.
+TEST(Path, AListingBeingReadKeepsItsWatchWhenOneBelowItGivesWay)
+{
+    testsupport::TempFolder top;
+    struct statfs fs
+    {
+    };
+    ASSERT_EQ(::statfs(top.str().c_str(), &fs), 0);
+    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+        GTEST_SKIP() << "the folder's file system sends no change notices";
+    const auto list = [](const std::string& folder)
+    {
+        std::filesystem::create_directories(folder);
+        CString actual;
+        EXPECT_FALSE(FindFileInFolder(PathFromUtf8(folder), "absent.dat", actual)) << folder;
+    };
+    list(top.File("A/Sub"));
+    for (int i = 0; i < 7; ++i)
+        list(top.File("Other" + std::to_string(i)));
+    list(top.File("A")); // the eighth kept before it, A/Sub, gives way
+    EXPECT_EQ(KnownInFolderListing(top.File("A/Sub/absent.dat")), -1);
+    const std::size_t reads = FolderReadsForLookUps();
+    Touch(top.File("A/New.dat"));
+    EXPECT_EQ(KnownInFolderListing(top.File("A/new.dat")), 1);
+    EXPECT_EQ(KnownInFolderListing(top.File("A/absent.dat")), 0);
+    EXPECT_EQ(FolderReadsForLookUps(), reads);
 }
 
 TEST(Path, FileOperations)

@@ -781,7 +781,10 @@ TEST(XlsxEditor, AnotherProgramsLockFileIsSeenThroughTheKeptListing)
     EXPECT_FALSE(FindFileInFolder(CString(dir.path.string()), "absent.dat", actual)); // its listing is kept from here
     const CString book = dir.File("Report.xlsx");
     CString message;
+    // Both lock files and the workbook are asked of the listing with one look.
+    const std::size_t reads = FolderNoticeReadsForLookUps();
     EXPECT_FALSE(IsWorkbookLockedByOther(book, message));
+    EXPECT_EQ(FolderNoticeReadsForLookUps(), reads + 1);
     for (const char* lock : {".~lock.Report.xlsx#", "~$Report.xlsx"})
     {
         const std::string path = (dir.path / lock).string();
