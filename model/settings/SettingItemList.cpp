@@ -120,6 +120,21 @@ BOOL CSettingItemList::AssignFrom(const CSettingItemList* pSource, int nGroup, i
     return changed;
 }
 
+void CSettingItemList::TakeValuesFrom(const CSettingItemList& source)
+{
+    POSITION target = GetHeadPosition();
+    POSITION from = source.GetHeadPosition();
+    while (target)
+    {
+        if (from == nullptr)
+            AfxThrowInvalidArgException();
+        CSettingItem* pTarget = GetNext(target);
+        const CSettingItem* pSource = source.GetNext(from);
+        if (!pTarget->HoldsValueOf(*pSource))
+            pTarget->CopyValueFrom(*pSource);
+    }
+}
+
 void CSettingItemList::WriteAll(ISettingWriter& writer) const
 {
     CLocaleSwitch locale(LC_NUMERIC, "C");

@@ -46,6 +46,13 @@ public:
     // lowest page of a changed item goes to *pnLowestPage when given.
     // A source shorter than this list throws CInvalidArgException.
     BOOL AssignFrom(const CSettingItemList* pSource, int nGroup = -1, int* pnLowestPage = nullptr);
+    // Copies every value from a list built by the same constructor as it
+    // stands (CopyValueFrom, no text in between), pairing items by position;
+    // an item that already holds its source's value is left alone. For a
+    // source whose values came in through their texts this gives what
+    // AssignFrom gives, without formatting and parsing each value again.
+    // A source shorter than this list throws CInvalidArgException.
+    void TakeValuesFrom(const CSettingItemList& source);
 
     // Passes every item, in list order, to the writer.
     void WriteAll(ISettingWriter& writer) const;
