@@ -132,7 +132,10 @@ BOOL CRunFolderReader::ReadTableMap(CQuorModelFile* pModel, BOOL bSummary, BOOL 
         m_pSharedObjects->DeleteAll();
     }
     if (UsesCaseForm(pModel, false))
+    {
+        cache.m_summarySource.clear();
         return ReadCaseTableMap(pModel, bSummary, bReport);
+    }
     return ReadClassicTableMap(pModel, bSummary);
 }
 
@@ -150,8 +153,14 @@ BOOL CRunFolderReader::ReadClassicTableMap(CQuorModelFile* pModel, BOOL bSummary
         return ReportFileFailure(strPath, error);
     if (!bSummary)
         return TRUE;
+    // The same bytes read with the same capacity give the same summary.
+    if (!cache.m_summarySource.empty() && cache.m_summaryCapacity == nCapacity && bytes == cache.m_summarySource)
+        return TRUE;
+    cache.m_summarySource.clear();
     if (ReadClassicTrailer(bytes, nCapacity, cache.m_TableMapSummary, error, strPath) == TrailerResult::Damaged)
         return ReportFileFailure(strPath, error);
+    cache.m_summarySource.assign(bytes);
+    cache.m_summaryCapacity = nCapacity;
     return TRUE;
 }
 

@@ -5,6 +5,8 @@
 
 #include "formats/TableCacheFile.h"
 
+#include <string>
+
 struct CTableMapCache
 {
     formats::TableMapEntries m_arrTableMap;
@@ -12,6 +14,12 @@ struct CTableMapCache
     formats::CaseTrailerLists m_caseTrailerLists;
     // The name-keyed (double, int32) map of the nonlinear lists, per-case form.
     std::map<CString, std::pair<double, std::int32_t>> m_nonlinearValueMap;
+    // The classic index file whose trailer m_TableMapSummary was last read
+    // from, and the table capacity it was read with: the engine writes the
+    // same file again for most cases, and its summary is then the one held.
+    // Empty when the summary came from anywhere else.
+    std::string m_summarySource;
+    int m_summaryCapacity = 0;
 
     void Clear() { m_arrTableMap.clear(); }
 };

@@ -323,3 +323,55 @@ TEST_F(ExportFixture, ACaseSharesTheLastCasesSettingsCopyUntilOneChanges)
     EXPECT_NE(&alone.Settings(), &third.Settings());
     EXPECT_EQ(passes + 1, alone.Settings().m_MAXPASS.GetValue());
 }
+
+// The engine writes the classic cache again for every case: a summary read
+// before is the one held only while the file holds the same bytes, and one
+// read from the per-case form in between is never taken for the classic one.
+TEST_F(ExportFixture, ClassicSummaryFollowsTheFileRewrittenBetweenReads)
+{
+    const CString mapPath = CString((m_base / "MODEL" / "tables.map").string());
+    const CString filPath = CString((m_base / "MODEL" / "tables.fil").string());
+    CTableFilTable buy;
+    buy.Reset("BUY");
+    buy.m_arrRowNames.Add("CRUDE1");
+    buy.m_arrColumnNames.Add("COST");
+    buy.m_arrValues.Add(10);
+    const auto writeWithFactor = [&](double vtw)
+    {
+        TableCacheFacts facts;
+        facts.streams = {{"abc", vtw, 1, 0}};
+        CTableMapSummary summary;
+        CString error;
+        ASSERT_TRUE(BuildTableMapSummary(facts, summary, error)) << error.GetString();
+        ASSERT_TRUE(WriteClassicTableCache(mapPath, filPath, {&buy}, 10, 0, summary, error)) << error.GetString();
+    };
+    const auto factorRead = [&]
+    {
+        EXPECT_TRUE(m_export.RunFolder().ReadTableMap(&m_model, TRUE, TRUE)) << m_export.GetLastError().GetString();
+        TableCacheFacts facts;
+        ReadTableCacheFacts(m_export.RunFolder().GetTableMapCache(&m_model).m_TableMapSummary, facts);
+        return facts.streams.empty() ? -1.0 : facts.streams[0].vtw;
+    };
+    writeWithFactor(0.75);
+    EXPECT_FLOAT_EQ(factorRead(), 0.75f);
+    EXPECT_FLOAT_EQ(factorRead(), 0.75f);
+    // The same size, another summary.
+    writeWithFactor(0.5);
+    EXPECT_FLOAT_EQ(factorRead(), 0.5f);
+
+    // A summary of the per-case form in between, then the classic file
+    // again as it stood.
+    CTableMapSummary other;
+    {
+        TableCacheFacts facts;
+        facts.streams = {{"xyz", 0.25, 1, 0}};
+        CString error;
+        ASSERT_TRUE(BuildTableMapSummary(facts, other, error));
+        ASSERT_TRUE(WriteCaseTableCache(CString((m_base / "MODEL").string()), 0, {&buy}, &other, nullptr, error))
+            << error.GetString();
+    }
+    m_model.m_settings.m_UseVenkMGOn.SetValue(1);
+    EXPECT_FLOAT_EQ(factorRead(), 0.25f);
+    m_model.m_settings.m_UseVenkMGOn.SetValue(0);
+    EXPECT_FLOAT_EQ(factorRead(), 0.5f);
+}
