@@ -13,21 +13,24 @@ CSettingItem* CSettingItemList::FindByName(const char* pszName) const
 {
     if (pszName == nullptr)
         return nullptr;
-    // A model's list has several hundred items and the run looks names up in
-    // it often: the lengths are compared before the bytes. Equal as Compare
-    // has it: the bytes up to the item name's first NUL.
+    // Equal as Compare has it: the bytes up to the item name's first NUL.
     const std::string_view wanted(pszName);
-    POSITION pos = GetHeadPosition();
-    while (pos)
+    std::lock_guard<std::mutex> lock(m_indexMutex);
+    if (m_indexedCount != GetCount())
     {
-        CSettingItem* pItem = GetNext(pos);
-        const std::string& name = pItem->GetName().str();
-        if (name.size() == wanted.size() ? name == wanted
-                                         : name.size() > wanted.size() && name[wanted.size()] == '\0' &&
-                                               name.compare(0, wanted.size(), wanted) == 0)
-            return pItem;
+        m_index.clear();
+        m_index.reserve(static_cast<std::size_t>(GetCount()));
+        POSITION pos = GetHeadPosition();
+        while (pos)
+        {
+            CSettingItem* pItem = GetNext(pos);
+            const std::string& name = pItem->GetName().str();
+            m_index.try_emplace(std::string_view(name.c_str()), pItem);
+        }
+        m_indexedCount = GetCount();
     }
-    return nullptr;
+    const auto it = m_index.find(wanted);
+    return it == m_index.end() ? nullptr : it->second;
 }
 
 CSettingItem* CSettingItemList::FindFrom(const char* pszName, POSITION& rPos) const

@@ -7,6 +7,10 @@
 #include "platform/afx/String.h"
 #include "platform/afx/TypedPtrList.h"
 
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
+
 class CSettingItem;
 
 class ISettingWriter
@@ -56,4 +60,13 @@ public:
 
     // Passes every item, in list order, to the writer.
     void WriteAll(ISettingWriter& writer) const;
+
+private:
+    // The first item of each name (the bytes before its first NUL), made at
+    // the first look-up and again once the list's length has changed: a
+    // model's list has several hundred items, and the run looks many of them
+    // up by name. Items never change their names.
+    mutable std::mutex m_indexMutex;
+    mutable std::unordered_map<std::string_view, CSettingItem*> m_index;
+    mutable INT_PTR m_indexedCount = -1;
 };

@@ -198,6 +198,28 @@ TEST(SettingItemList, LookupsAreExactAndFindFromWraps)
     EXPECT_EQ(nullptr, pos);
 }
 
+// Names are looked up through an index made at the first look-up: items
+// added after it are found, and of two items of one name the first in the
+// list is the one found, before and after the list grew.
+TEST(SettingItemList, LookupsFindItemsAddedAfterTheFirstLookup)
+{
+    SmallRecord r;
+    EXPECT_EQ(nullptr, r.list.FindByName("Later"));
+    EXPECT_EQ(&r.num, r.list.FindByName("MAXPASS"));
+    CSettingInt later(&r.list, 1, "Later", 2, 5);
+    CSettingInt second(&r.list, 1, "MAXPASS", 2, 6);
+    EXPECT_EQ(&later, r.list.FindByName("Later"));
+    EXPECT_EQ(&r.num, r.list.FindByName("MAXPASS"));
+    // Two items of one name in a list looked up first when whole: the first;
+    // a name is matched whole, not by a part of it.
+    CSettingItemList other;
+    CSettingStr first(&other, 0, "GALS", 0, "a");
+    CSettingStr again(&other, 0, "GALS", 0, "b");
+    EXPECT_EQ(&first, other.FindByName("GALS"));
+    EXPECT_EQ(nullptr, other.FindByName("GAL"));
+    EXPECT_EQ(nullptr, other.FindByName("GALSX"));
+}
+
 TEST(SettingItemList, NameValueLines)
 {
     SmallRecord r;
