@@ -16,6 +16,21 @@ CSettingItem* CSettingItemList::FindByName(const char* pszName) const
     // Equal as Compare has it: the bytes up to the item name's first NUL.
     const std::string_view wanted(pszName);
     std::lock_guard<std::mutex> lock(m_indexMutex);
+    if (m_indexedCount != GetCount() && m_walks < kWalksBeforeIndex)
+    {
+        ++m_walks;
+        POSITION pos = GetHeadPosition();
+        while (pos)
+        {
+            CSettingItem* pItem = GetNext(pos);
+            const std::string& name = pItem->GetName().str();
+            if (name.size() == wanted.size() ? name == wanted
+                                             : name.size() > wanted.size() && name[wanted.size()] == '\0' &&
+                                                   name.compare(0, wanted.size(), wanted) == 0)
+                return pItem;
+        }
+        return nullptr;
+    }
     if (m_indexedCount != GetCount())
     {
         m_index.clear();

@@ -62,11 +62,15 @@ public:
     void WriteAll(ISettingWriter& writer) const;
 
 private:
-    // The first item of each name (the bytes before its first NUL), made at
-    // the first look-up and again once the list's length has changed: a
+    // The first item of each name (the bytes before its first NUL): a
     // model's list has several hundred items, and the run looks many of them
-    // up by name. Items never change their names.
+    // up by name. A list's first few look-ups walk it (many copies of a
+    // record are asked for a name or two only); the index is made at the
+    // next and again once the list's length has changed. Items never change
+    // their names.
+    static constexpr int kWalksBeforeIndex = 8;
     mutable std::mutex m_indexMutex;
     mutable std::unordered_map<std::string_view, CSettingItem*> m_index;
     mutable INT_PTR m_indexedCount = -1;
+    mutable int m_walks = 0;
 };

@@ -198,14 +198,18 @@ TEST(SettingItemList, LookupsAreExactAndFindFromWraps)
     EXPECT_EQ(nullptr, pos);
 }
 
-// Names are looked up through an index made at the first look-up: items
-// added after it are found, and of two items of one name the first in the
-// list is the one found, before and after the list grew.
+// Names are looked up through an index made after a list's first few
+// look-ups: items added after it are found, and of two items of one name the
+// first in the list is the one found, before and after the list grew.
 TEST(SettingItemList, LookupsFindItemsAddedAfterTheFirstLookup)
 {
     SmallRecord r;
-    EXPECT_EQ(nullptr, r.list.FindByName("Later"));
-    EXPECT_EQ(&r.num, r.list.FindByName("MAXPASS"));
+    // Enough look-ups for the list to be indexed.
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_EQ(nullptr, r.list.FindByName("Later"));
+        EXPECT_EQ(&r.num, r.list.FindByName("MAXPASS"));
+    }
     CSettingInt later(&r.list, 1, "Later", 2, 5);
     CSettingInt second(&r.list, 1, "MAXPASS", 2, 6);
     EXPECT_EQ(&later, r.list.FindByName("Later"));
@@ -215,9 +219,12 @@ TEST(SettingItemList, LookupsFindItemsAddedAfterTheFirstLookup)
     CSettingItemList other;
     CSettingStr first(&other, 0, "GALS", 0, "a");
     CSettingStr again(&other, 0, "GALS", 0, "b");
-    EXPECT_EQ(&first, other.FindByName("GALS"));
-    EXPECT_EQ(nullptr, other.FindByName("GAL"));
-    EXPECT_EQ(nullptr, other.FindByName("GALSX"));
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_EQ(&first, other.FindByName("GALS"));
+        EXPECT_EQ(nullptr, other.FindByName("GAL"));
+        EXPECT_EQ(nullptr, other.FindByName("GALSX"));
+    }
 }
 
 TEST(SettingItemList, NameValueLines)
