@@ -6,8 +6,23 @@
 
 #include <climits>
 #include <clocale>
+#include <functional>
 #include <string>
 #include <string_view>
+
+namespace
+{
+// An item's name as FindByName compares it: the bytes before its first NUL.
+std::string_view IndexedName(const CSettingItem* pItem)
+{
+    return std::string_view(pItem->GetName().str().c_str());
+}
+
+std::size_t Slot(std::string_view name, std::size_t mask)
+{
+    return std::hash<std::string_view>()(name) & mask;
+}
+} // namespace
 
 CSettingItem* CSettingItemList::FindByName(const char* pszName) const
 {
@@ -16,13 +31,14 @@ CSettingItem* CSettingItemList::FindByName(const char* pszName) const
     // Equal as Compare has it: the bytes up to the item name's first NUL.
     const std::string_view wanted(pszName);
     std::lock_guard<std::mutex> lock(m_indexMutex);
-    if (m_indexedCount != GetCount() && m_walks < kWalksBeforeIndex)
+    const INT_PTR count = GetCount();
+    if (m_indexedCount != count && m_walked < kWalkedBeforeIndex * count)
     {
-        ++m_walks;
         POSITION pos = GetHeadPosition();
         while (pos)
         {
             CSettingItem* pItem = GetNext(pos);
+            ++m_walked;
             const std::string& name = pItem->GetName().str();
             if (name.size() == wanted.size() ? name == wanted
                                              : name.size() > wanted.size() && name[wanted.size()] == '\0' &&
@@ -31,21 +47,36 @@ CSettingItem* CSettingItemList::FindByName(const char* pszName) const
         }
         return nullptr;
     }
-    if (m_indexedCount != GetCount())
+    if (m_indexedCount != count)
     {
-        m_index.clear();
-        m_index.reserve(static_cast<std::size_t>(GetCount()));
+        std::size_t size = 16;
+        while (size < 2 * static_cast<std::size_t>(count))
+            size *= 2;
+        m_index.assign(size, nullptr);
         POSITION pos = GetHeadPosition();
         while (pos)
         {
             CSettingItem* pItem = GetNext(pos);
-            const std::string& name = pItem->GetName().str();
-            m_index.try_emplace(std::string_view(name.c_str()), pItem);
+            const std::string_view name = IndexedName(pItem);
+            // The first item of a name keeps its slot.
+            for (std::size_t i = Slot(name, size - 1);; i = (i + 1) & (size - 1))
+            {
+                if (m_index[i] == nullptr)
+                {
+                    m_index[i] = pItem;
+                    break;
+                }
+                if (IndexedName(m_index[i]) == name)
+                    break;
+            }
         }
-        m_indexedCount = GetCount();
+        m_indexedCount = count;
     }
-    const auto it = m_index.find(wanted);
-    return it == m_index.end() ? nullptr : it->second;
+    const std::size_t mask = m_index.size() - 1;
+    for (std::size_t i = Slot(wanted, mask); m_index[i] != nullptr; i = (i + 1) & mask)
+        if (IndexedName(m_index[i]) == wanted)
+            return m_index[i];
+    return nullptr;
 }
 
 CSettingItem* CSettingItemList::FindFrom(const char* pszName, POSITION& rPos) const

@@ -9,7 +9,7 @@
 
 #include <mutex>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 class CSettingItem;
 
@@ -62,15 +62,16 @@ public:
     void WriteAll(ISettingWriter& writer) const;
 
 private:
-    // The first item of each name (the bytes before its first NUL): a
-    // model's list has several hundred items, and the run looks many of them
-    // up by name. A list's first few look-ups walk it (many copies of a
-    // record are asked for a name or two only); the index is made at the
-    // next and again once the list's length has changed. Items never change
-    // their names.
-    static constexpr int kWalksBeforeIndex = 8;
+    // The first item of each name (the bytes before its first NUL), in an
+    // open-addressed table of twice the list's length or more: a model's
+    // list has several hundred items, and the run looks many of them up by
+    // name. A list walks for its look-ups until they have visited eight
+    // times its length (many copies of a record are asked for a name or two,
+    // many look-ups find a name near the head); the table is made then, and
+    // again once the list's length has changed. Items never change their names.
+    static constexpr INT_PTR kWalkedBeforeIndex = 8;
     mutable std::mutex m_indexMutex;
-    mutable std::unordered_map<std::string_view, CSettingItem*> m_index;
+    mutable std::vector<CSettingItem*> m_index;
     mutable INT_PTR m_indexedCount = -1;
-    mutable int m_walks = 0;
+    mutable INT_PTR m_walked = 0;
 };
