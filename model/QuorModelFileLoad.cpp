@@ -155,23 +155,6 @@ BOOL CQuorModelFile::ReadModelTypeOfFile(const CString& strPath, QuorModelType& 
 // ---------------------------------------------------------------------------
 // Loading
 
-namespace
-{
-// The default settings as their value texts give them, made once: what
-// every load starts from (a model's load and each neighbour's look took
-// all 757 through their texts).
-const CModelSettingValues& DefaultsThroughTheirTexts()
-{
-    struct Through
-    {
-        CModelSettingValues values;
-        Through() { values.m_list.AssignFrom(&GetDefaultModelSettings().m_list, -1); }
-    };
-    static const Through through;
-    return through.values;
-}
-} // namespace
-
 void CQuorModelFile::ResetForLoad()
 {
     m_bModelTypeChanged = false;
@@ -180,7 +163,7 @@ void CQuorModelFile::ResetForLoad()
     m_unopenedProtectedSettings.clear();
     m_filledSettings.clear();
     m_bTablesChanged = false;
-    m_settings.m_list.TakeValuesFrom(DefaultsThroughTheirTexts().m_list);
+    m_settings.m_list.AssignFrom(&GetDefaultModelSettings().m_list, -1);
     m_servers.DeleteAll();
     m_formulas.DeleteAll();
     m_tiboTables.DeleteAll();
