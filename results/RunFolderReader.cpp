@@ -344,8 +344,17 @@ BOOL CRunFolderReader::ReadFilTable(const CString& strTable, CQuorModelFile* pMo
     if (UsesCaseForm(pModel, true))
         return ReadCaseFilTable(pModel, *pEntry, table);
 
-    const CString strPath =
-        MakeFullPath(ClassicCacheDirectory(pModel), m_bUseTablesTmp ? kTableTmpFileName : kTableFilFileName, nullptr);
+    const bool tmp = m_bUseTablesTmp != FALSE;
+    if (cache.m_filPath.IsEmpty() || cache.m_filPathTmp != tmp ||
+        cache.m_filPathFolder != m_owner.ResultsBaseDirectory() || cache.m_filPathModel != pModel->m_strModelName)
+    {
+        cache.m_filPath =
+            MakeFullPath(ClassicCacheDirectory(pModel), tmp ? kTableTmpFileName : kTableFilFileName, nullptr);
+        cache.m_filPathTmp = tmp;
+        cache.m_filPathFolder = m_owner.ResultsBaseDirectory();
+        cache.m_filPathModel = pModel->m_strModelName;
+    }
+    const CString& strPath = cache.m_filPath;
     CString error;
     const int nWidth = TableCacheNameWidth(strTable, pModel->m_settings.m_ModelType.GetValue());
     if (!ReadClassicTableBlock(strPath, *pEntry, nWidth, table, error))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "formats/TableCacheFile.h"
+#include "platform/afx/String.h"
 
 #include <string>
 
@@ -20,6 +21,13 @@ struct CTableMapCache
     // Empty when the summary came from anywhere else.
     std::string m_summarySource;
     int m_summaryCapacity = 0;
+    // The classic table file's path as last made, with the folder, the
+    // model's name and the file it was made for: a case's results read a
+    // table at a time, hundreds of them.
+    CString m_filPath;
+    CString m_filPathFolder;
+    CString m_filPathModel;
+    bool m_filPathTmp = false;
 
     void Clear() { m_arrTableMap.clear(); }
 };

@@ -375,3 +375,45 @@ TEST_F(ExportFixture, ClassicSummaryFollowsTheFileRewrittenBetweenReads)
     m_model.m_settings.m_UseVenkMGOn.SetValue(0);
     EXPECT_FLOAT_EQ(factorRead(), 0.5f);
 }
+
+// A case's tables are read a table at a time through the file's path kept
+// for the model: the path follows the switch to tables.tmp and back, and a
+// run folder of another home.
+TEST_F(ExportFixture, TablesAreReadFromTheFileTheReaderIsPointedAt)
+{
+    const auto writeCache = [&](const fs::path& folder, const char* filName, float cost)
+    {
+        CTableFilTable buy;
+        buy.Reset("BUY");
+        buy.m_arrRowNames.Add("CRUDE1");
+        buy.m_arrColumnNames.Add("COST");
+        buy.m_arrValues.Add(cost);
+        TableCacheFacts facts;
+        CTableMapSummary summary;
+        CString error;
+        ASSERT_TRUE(BuildTableMapSummary(facts, summary, error)) << error.GetString();
+        fs::create_directories(folder);
+        ASSERT_TRUE(WriteClassicTableCache(CString((folder / "tables.map").string()),
+                                           CString((folder / filName).string()), {&buy}, 10, 0, summary, error))
+            << error.GetString();
+    };
+    const auto costRead = [&]
+    {
+        CTableFilTable t;
+        EXPECT_TRUE(m_export.RunFolder().ReadFilTable("BUY", &m_model, t, FALSE))
+            << m_export.GetLastError().GetString();
+        return t.m_arrValues.GetSize() == 1 ? t.m_arrValues[0] : -1.0f;
+    };
+    writeCache(m_base / "MODEL", "tables.fil", 10);
+    writeCache(m_base / "MODEL", "tables.tmp", 20);
+    ASSERT_TRUE(m_export.RunFolder().ReadTableMap(&m_model, FALSE, FALSE));
+    EXPECT_EQ(costRead(), 10.0f);
+    m_export.RunFolder().m_bUseTablesTmp = TRUE;
+    EXPECT_EQ(costRead(), 20.0f);
+    m_export.RunFolder().m_bUseTablesTmp = FALSE;
+    EXPECT_EQ(costRead(), 10.0f);
+    // Another home holding the same index beside another table file.
+    writeCache(m_base / "other" / "MODEL", "tables.fil", 30);
+    m_export.m_strBaseDirectory = CString((m_base / "other").string());
+    EXPECT_EQ(costRead(), 30.0f);
+}
