@@ -25,22 +25,39 @@ void CQuorSettingXmlWriter::WriteSettings(CSettingItem* pItem)
 {
     if (!pItem || IsExcludedFromModelFile(pItem->GetName()))
         return;
-    CString value = m_filled ? StoredSettingText(*pItem, *m_filled) : pItem->GetValueText();
     const CString& name = pItem->GetName();
-    if (const CSettingItem* def = m_defaults.FindFrom(name, m_cursor))
-        if (def->GetValueText().Compare(value) == 0)
-        {
-            if (m_keptProtected)
-                for (const auto& [keptName, keptText] : *m_keptProtected)
-                    if (keptName.Compare(name) == 0)
-                    {
-                        CXmlElement setting = m_settings.AddChild("Setting");
-                        setting.AddChild("Name").SetText(name);
-                        setting.AddChild("Value").SetText(keptText);
-                        return;
-                    }
-            return;
-        }
+    const CSettingItem* def = m_defaults.FindFrom(name, m_cursor);
+    // A value the default's bit for bit has the default's text: neither is
+    // formatted (a filled setting's stored text may stand for its value, so
+    // it is compared by its texts).
+    const auto filled = [&]
+    {
+        if (m_filled)
+            for (const SFilledSetting& f : *m_filled)
+                if (f.name == name)
+                    return true;
+        return false;
+    };
+    bool atDefault = def != nullptr && pItem->HoldsValueOf(*def) && !filled();
+    CString value;
+    if (!atDefault)
+    {
+        value = m_filled ? StoredSettingText(*pItem, *m_filled) : pItem->GetValueText();
+        atDefault = def != nullptr && def->GetValueText().Compare(value) == 0;
+    }
+    if (atDefault)
+    {
+        if (m_keptProtected)
+            for (const auto& [keptName, keptText] : *m_keptProtected)
+                if (keptName.Compare(name) == 0)
+                {
+                    CXmlElement setting = m_settings.AddChild("Setting");
+                    setting.AddChild("Name").SetText(name);
+                    setting.AddChild("Value").SetText(keptText);
+                    return;
+                }
+        return;
+    }
 
     if (IsProtectedSetting(name))
     {

@@ -132,7 +132,10 @@ BOOL CRunFolderReader::ReadTableMap(CQuorModelFile* pModel, BOOL bSummary, BOOL 
         m_pSharedObjects->DeleteAll();
     }
     if (UsesCaseForm(pModel, false))
+    {
+        cache.m_summarySource.clear();
         return ReadCaseTableMap(pModel, bSummary, bReport);
+    }
     return ReadClassicTableMap(pModel, bSummary);
 }
 
@@ -150,8 +153,14 @@ BOOL CRunFolderReader::ReadClassicTableMap(CQuorModelFile* pModel, BOOL bSummary
         return ReportFileFailure(strPath, error);
     if (!bSummary)
         return TRUE;
+    // The same bytes read with the same capacity give the same summary.
+    if (!cache.m_summarySource.empty() && cache.m_summaryCapacity == nCapacity && bytes == cache.m_summarySource)
+        return TRUE;
+    cache.m_summarySource.clear();
     if (ReadClassicTrailer(bytes, nCapacity, cache.m_TableMapSummary, error, strPath) == TrailerResult::Damaged)
         return ReportFileFailure(strPath, error);
+    cache.m_summarySource.assign(bytes);
+    cache.m_summaryCapacity = nCapacity;
     return TRUE;
 }
 
@@ -335,8 +344,17 @@ BOOL CRunFolderReader::ReadFilTable(const CString& strTable, CQuorModelFile* pMo
     if (UsesCaseForm(pModel, true))
         return ReadCaseFilTable(pModel, *pEntry, table);
 
-    const CString strPath =
-        MakeFullPath(ClassicCacheDirectory(pModel), m_bUseTablesTmp ? kTableTmpFileName : kTableFilFileName, nullptr);
+    const bool tmp = m_bUseTablesTmp != FALSE;
+    if (cache.m_filPath.IsEmpty() || cache.m_filPathTmp != tmp ||
+        cache.m_filPathFolder != m_owner.ResultsBaseDirectory() || cache.m_filPathModel != pModel->m_strModelName)
+    {
+        cache.m_filPath =
+            MakeFullPath(ClassicCacheDirectory(pModel), tmp ? kTableTmpFileName : kTableFilFileName, nullptr);
+        cache.m_filPathTmp = tmp;
+        cache.m_filPathFolder = m_owner.ResultsBaseDirectory();
+        cache.m_filPathModel = pModel->m_strModelName;
+    }
+    const CString& strPath = cache.m_filPath;
     CString error;
     const int nWidth = TableCacheNameWidth(strTable, pModel->m_settings.m_ModelType.GetValue());
     if (!ReadClassicTableBlock(strPath, *pEntry, nWidth, table, error))

@@ -181,7 +181,9 @@ SavedRunSettings::SavedRunSettings(CModelSettingValues& settings) : m_settings(s
 
 void SavedRunSettings::Restore()
 {
-    m_settings.m_list.AssignFrom(&m_saved.m_list);
+    // The saved values came in through their texts (here and in Set): they
+    // go back as they stand, which is what their texts would give again.
+    m_settings.m_list.TakeValuesFrom(m_saved.m_list);
 }
 
 void SavedRunSettings::Set(const char* name, const CString& value)

@@ -8,6 +8,7 @@
 #include "platform/afx/String.h"
 
 #include <cstring>
+#include <typeinfo>
 
 class CSettingItemList;
 
@@ -54,6 +55,15 @@ public:
     CSettingItem& operator=(const CSettingItem&) = delete;
 
 protected:
+    // The item as one of class T (a class without subclasses), or null: its
+    // type compared once, for the hundreds of items a record's copy and its
+    // comparisons pair.
+    template <class T>
+    static const T* SameClass(const CSettingItem& item)
+    {
+        return typeid(item) == typeid(T) ? static_cast<const T*>(&item) : nullptr;
+    }
+
     // Appends the item to pOwner (when not null).
     CSettingItem(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage);
 
@@ -63,7 +73,7 @@ private:
     int m_nGroup;
 };
 
-class CSettingStr : public CSettingItem
+class CSettingStr final : public CSettingItem
 {
 public:
     CSettingStr(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage, const char* pszValue);
@@ -73,12 +83,12 @@ public:
     void SetValueText(const char* pszText) override { m_value = pszText; }
     void CopyValueFrom(const CSettingItem& source) override
     {
-        if (const auto* same = dynamic_cast<const CSettingStr*>(&source))
+        if (const auto* same = SameClass<CSettingStr>(source))
             m_value = same->m_value;
     }
     bool HoldsValueOf(const CSettingItem& source) const override
     {
-        const auto* same = dynamic_cast<const CSettingStr*>(&source);
+        const auto* same = SameClass<CSettingStr>(source);
         return same && m_value.GetLength() == same->m_value.GetLength() &&
                std::memcmp(m_value.GetString(), same->m_value.GetString(),
                            static_cast<std::size_t>(m_value.GetLength())) == 0;
@@ -93,7 +103,7 @@ private:
     CString m_value;
 };
 
-class CSettingInt : public CSettingItem
+class CSettingInt final : public CSettingItem
 {
 public:
     CSettingInt(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage, int nValue);
@@ -103,12 +113,12 @@ public:
     void SetValueText(const char* pszText) override;
     void CopyValueFrom(const CSettingItem& source) override
     {
-        if (const auto* same = dynamic_cast<const CSettingInt*>(&source))
+        if (const auto* same = SameClass<CSettingInt>(source))
             m_value = same->m_value;
     }
     bool HoldsValueOf(const CSettingItem& source) const override
     {
-        const auto* same = dynamic_cast<const CSettingInt*>(&source);
+        const auto* same = SameClass<CSettingInt>(source);
         return same && m_value == same->m_value;
     }
 
@@ -121,7 +131,7 @@ private:
     int m_value;
 };
 
-class CSettingDouble : public CSettingItem
+class CSettingDouble final : public CSettingItem
 {
 public:
     CSettingDouble(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage, double dValue);
@@ -132,12 +142,12 @@ public:
     void SetValueText(const char* pszText) override;
     void CopyValueFrom(const CSettingItem& source) override
     {
-        if (const auto* same = dynamic_cast<const CSettingDouble*>(&source))
+        if (const auto* same = SameClass<CSettingDouble>(source))
             m_value = same->m_value;
     }
     bool HoldsValueOf(const CSettingItem& source) const override
     {
-        const auto* same = dynamic_cast<const CSettingDouble*>(&source);
+        const auto* same = SameClass<CSettingDouble>(source);
         return same && std::memcmp(&m_value, &same->m_value, sizeof m_value) == 0;
     }
 
@@ -151,7 +161,7 @@ private:
     double m_value;
 };
 
-class CSettingDateTime : public CSettingItem
+class CSettingDateTime final : public CSettingItem
 {
 public:
     CSettingDateTime(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage, const COleDateTime& value);
@@ -165,12 +175,12 @@ public:
     void SetValueText(const char* pszText) override;
     void CopyValueFrom(const CSettingItem& source) override
     {
-        if (const auto* same = dynamic_cast<const CSettingDateTime*>(&source))
+        if (const auto* same = SameClass<CSettingDateTime>(source))
             m_value = same->m_value;
     }
     bool HoldsValueOf(const CSettingItem& source) const override
     {
-        const auto* same = dynamic_cast<const CSettingDateTime*>(&source);
+        const auto* same = SameClass<CSettingDateTime>(source);
         return same && m_value.GetStatus() == same->m_value.GetStatus() &&
                std::memcmp(&m_value.m_dt, &same->m_value.m_dt, sizeof m_value.m_dt) == 0;
     }

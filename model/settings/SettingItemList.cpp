@@ -6,27 +6,76 @@
 
 #include <climits>
 #include <clocale>
+#include <functional>
 #include <string>
 #include <string_view>
+
+namespace
+{
+// An item's name as FindByName compares it: the bytes before its first NUL.
+std::string_view IndexedName(const CSettingItem* pItem)
+{
+    return std::string_view(pItem->GetName().str().c_str());
+}
+
+std::size_t Slot(std::string_view name, std::size_t mask)
+{
+    return std::hash<std::string_view>()(name) & mask;
+}
+} // namespace
 
 CSettingItem* CSettingItemList::FindByName(const char* pszName) const
 {
     if (pszName == nullptr)
         return nullptr;
-    // A model's list has several hundred items and the run looks names up in
-    // it often: the lengths are compared before the bytes. Equal as Compare
-    // has it: the bytes up to the item name's first NUL.
+    // Equal as Compare has it: the bytes up to the item name's first NUL.
     const std::string_view wanted(pszName);
-    POSITION pos = GetHeadPosition();
-    while (pos)
+    std::lock_guard<std::mutex> lock(m_indexMutex);
+    const INT_PTR count = GetCount();
+    if (m_indexedCount != count && m_walked < kWalkedBeforeIndex * count)
     {
-        CSettingItem* pItem = GetNext(pos);
-        const std::string& name = pItem->GetName().str();
-        if (name.size() == wanted.size() ? name == wanted
-                                         : name.size() > wanted.size() && name[wanted.size()] == '\0' &&
-                                               name.compare(0, wanted.size(), wanted) == 0)
-            return pItem;
+        POSITION pos = GetHeadPosition();
+        while (pos)
+        {
+            CSettingItem* pItem = GetNext(pos);
+            ++m_walked;
+            const std::string& name = pItem->GetName().str();
+            if (name.size() == wanted.size() ? name == wanted
+                                             : name.size() > wanted.size() && name[wanted.size()] == '\0' &&
+                                                   name.compare(0, wanted.size(), wanted) == 0)
+                return pItem;
+        }
+        return nullptr;
     }
+    if (m_indexedCount != count)
+    {
+        std::size_t size = 16;
+        while (size < 2 * static_cast<std::size_t>(count))
+            size *= 2;
+        m_index.assign(size, nullptr);
+        POSITION pos = GetHeadPosition();
+        while (pos)
+        {
+            CSettingItem* pItem = GetNext(pos);
+            const std::string_view name = IndexedName(pItem);
+            // The first item of a name keeps its slot.
+            for (std::size_t i = Slot(name, size - 1);; i = (i + 1) & (size - 1))
+            {
+                if (m_index[i] == nullptr)
+                {
+                    m_index[i] = pItem;
+                    break;
+                }
+                if (IndexedName(m_index[i]) == name)
+                    break;
+            }
+        }
+        m_indexedCount = count;
+    }
+    const std::size_t mask = m_index.size() - 1;
+    for (std::size_t i = Slot(wanted, mask); m_index[i] != nullptr; i = (i + 1) & mask)
+        if (IndexedName(m_index[i]) == wanted)
+            return m_index[i];
     return nullptr;
 }
 
@@ -118,6 +167,21 @@ BOOL CSettingItemList::AssignFrom(const CSettingItemList* pSource, int nGroup, i
     if (pnLowestPage)
         *pnLowestPage = lowest;
     return changed;
+}
+
+void CSettingItemList::TakeValuesFrom(const CSettingItemList& source)
+{
+    POSITION target = GetHeadPosition();
+    POSITION from = source.GetHeadPosition();
+    while (target)
+    {
+        if (from == nullptr)
+            AfxThrowInvalidArgException();
+        CSettingItem* pTarget = GetNext(target);
+        const CSettingItem* pSource = source.GetNext(from);
+        if (!pTarget->HoldsValueOf(*pSource))
+            pTarget->CopyValueFrom(*pSource);
+    }
 }
 
 void CSettingItemList::WriteAll(ISettingWriter& writer) const

@@ -7,6 +7,10 @@
 #include "platform/afx/String.h"
 #include "platform/afx/TypedPtrList.h"
 
+#include <mutex>
+#include <string_view>
+#include <vector>
+
 class CSettingItem;
 
 class ISettingWriter
@@ -46,7 +50,28 @@ public:
     // lowest page of a changed item goes to *pnLowestPage when given.
     // A source shorter than this list throws CInvalidArgException.
     BOOL AssignFrom(const CSettingItemList* pSource, int nGroup = -1, int* pnLowestPage = nullptr);
+    // Copies every value from a list built by the same constructor as it
+    // stands (CopyValueFrom, no text in between), pairing items by position;
+    // an item that already holds its source's value is left alone. For a
+    // source whose values came in through their texts this gives what
+    // AssignFrom gives, without formatting and parsing each value again.
+    // A source shorter than this list throws CInvalidArgException.
+    void TakeValuesFrom(const CSettingItemList& source);
 
     // Passes every item, in list order, to the writer.
     void WriteAll(ISettingWriter& writer) const;
+
+private:
+    // The first item of each name (the bytes before its first NUL), in an
+    // open-addressed table of twice the list's length or more: a model's
+    // list has several hundred items, and the run looks many of them up by
+    // name. A list walks for its look-ups until they have visited eight
+    // times its length (many copies of a record are asked for a name or two,
+    // many look-ups find a name near the head); the table is made then, and
+    // again once the list's length has changed. Items never change their names.
+    static constexpr INT_PTR kWalkedBeforeIndex = 8;
+    mutable std::mutex m_indexMutex;
+    mutable std::vector<CSettingItem*> m_index;
+    mutable INT_PTR m_indexedCount = -1;
+    mutable INT_PTR m_walked = 0;
 };

@@ -618,6 +618,41 @@ struct CSettingsStore::Hive
     Key root;
     std::vector<Op> journal;
     SettingsLoadStatus status;
+    // The key last found and the path it was asked by, spelled as asked: the
+    // program reads and writes its options one value at a time, most of them
+    // under the same key. Null when none; forgotten whenever a key may go
+    // (a key deleted, the root read or merged again).
+    Key* found = nullptr;
+    std::string foundPath;
+
+    Key* Find(const CString& path)
+    {
+        if (found != nullptr && foundPath == path.str())
+            return found;
+        Key* key = FindKey(root, SplitSettingsPath(path));
+        Remember(path, key);
+        return key;
+    }
+    Key* Make(const CString& path, const Path& parts, bool* created = nullptr)
+    {
+        if (found != nullptr && foundPath == path.str())
+        {
+            if (created)
+                *created = false;
+            return found;
+        }
+        Key* key = MakeKey(root, parts, created);
+        Remember(path, key);
+        return key;
+    }
+    void Remember(const CString& path, Key* key)
+    {
+        if (key == nullptr)
+            return;
+        found = key;
+        foundPath = path.str();
+    }
+    void Forget() { found = nullptr; }
 };
 
 // ---------------------------------------------------------------------------
@@ -728,6 +763,7 @@ CSettingsStore::Hive& CSettingsStore::LoadedHive(SettingsHive hive)
         int line = 0;
         if (Parse(text, parsed, line, err))
         {
+            h.Forget();
             h.root = std::move(parsed);
         }
         else
@@ -754,7 +790,7 @@ SettingsLoadStatus CSettingsStore::GetLoadStatus(SettingsHive hive)
 BOOL CSettingsStore::KeyExists(SettingsHive hive, const CString& path)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    return FindKey(LoadedHive(hive).root, SplitSettingsPath(path)) != nullptr;
+    return LoadedHive(hive).Find(path) != nullptr;
 }
 
 BOOL CSettingsStore::CreateKey(SettingsHive hive, const CString& path, BOOL* pCreated)
@@ -765,7 +801,7 @@ BOOL CSettingsStore::CreateKey(SettingsHive hive, const CString& path, BOOL* pCr
         return FALSE;
     Hive& h = LoadedHive(hive);
     bool created = false;
-    MakeKey(h.root, parts, &created);
+    h.Make(path, parts, &created);
     if (created)
         h.journal.push_back(Op{Op::CreateKey, parts, {}, REG_NONE, {}});
     if (pCreated)
@@ -778,6 +814,7 @@ BOOL CSettingsStore::DeleteKey(SettingsHive hive, const CString& path)
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
     Path parts = SplitSettingsPath(path);
     Hive& h = LoadedHive(hive);
+    h.Forget();
     if (!RemoveKey(h.root, parts))
         return FALSE;
     h.journal.push_back(Op{Op::DeleteKey, parts, {}, REG_NONE, {}});
@@ -816,7 +853,7 @@ BOOL CSettingsStore::SetValue(SettingsHive hive, const CString& path, const CStr
     if (!ValidPath(parts))
         return FALSE;
     Hive& h = LoadedHive(hive);
-    SetValueIn(*MakeKey(h.root, parts), name.str(), type, data);
+    SetValueIn(*h.Make(path, parts), name.str(), type, data);
     h.journal.push_back(Op{Op::SetValue, std::move(parts), name.str(), type, data});
     return TRUE;
 }
@@ -825,7 +862,7 @@ BOOL CSettingsStore::GetValue(SettingsHive hive, const CString& path, const CStr
                               std::string& data)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    Key* k = FindKey(LoadedHive(hive).root, SplitSettingsPath(path));
+    Key* k = LoadedHive(hive).Find(path);
     if (!k)
         return FALSE;
     SettingsValue* v = k->FindValue(name.str());
@@ -994,6 +1031,7 @@ BOOL CSettingsStore::SaveHive(SettingsHive hive, Hive& h, CString& error)
         error = CString(Utf8ToCp1252(err));
         return FALSE;
     }
+    h.Forget();
     h.root = std::move(merged);
     h.journal.clear();
     return TRUE;

@@ -99,10 +99,9 @@ void CDbManager::SetSolutionCollector(SolutionCollector collector)
 }
 
 CDbManager::CDbManager(CQuorModelFile* pModel, CResultsContext* pExport)
-    : m_version(pExport), m_pModel(pModel), m_pExport(pExport), m_pSolution(std::make_unique<CDbSolution>(pExport))
+    : m_version(pExport), m_pModel(pModel), m_pExport(pExport), m_pSolution(std::make_unique<CDbSolution>(pExport)),
+      m_dCreated(Now())
 {
-    BuildReferenceTables(pExport, pModel ? pModel->m_settings : GetDefaultModelSettings(), Now(), m_referenceTables,
-                         m_version);
 }
 
 CDbManager::~CDbManager() = default;
@@ -652,6 +651,10 @@ BOOL CDbManager::WriteSolution(bool bFirstCase)
     const CModelSettingValues& s = e.Settings();
     if (bFirstCase && ResultsFileTablesDeclared(s))
     {
+        // Made here, for the one case that writes them: the code tables hold
+        // fixed texts and the settings' names and types, which no case changes.
+        BuildReferenceTables(m_pExport, m_pModel ? m_pModel->m_settings : GetDefaultModelSettings(), m_dCreated,
+                             m_referenceTables, m_version);
         // Their results are not looked at: a code table that cannot be written
         // does not stop the solution.
         m_version.WriteTable();

@@ -47,6 +47,7 @@ public:
     static void SetSolutionCollector(SolutionCollector collector);
 
     CDbSolution& Solution() { return *m_pSolution; }
+    // The code tables and the version record, made by the first case's write.
     std::vector<CDbEnumTable> m_referenceTables;
     CDbDatabaseVersion m_version;
     double m_dFillStart = 0;
@@ -69,4 +70,6 @@ private:
     CQuorModelFile* m_pModel;
     CResultsContext* m_pExport;
     std::unique_ptr<CDbSolution> m_pSolution;
+    // When the manager was made: the version record's creation time.
+    double m_dCreated;
 };

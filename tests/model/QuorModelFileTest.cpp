@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <sys/wait.h>
@@ -962,4 +963,28 @@ TEST(ModelFileLists, AssayTablesBlendPropertyEntriesAndTagsAfterTheColon)
         value.m_strText1 = t.tag;
         EXPECT_EQ(value.GetTagAfterColon(), t.after) << t.tag;
     }
+}
+
+TEST_F(ModelFileTest, ALoadStartsFromTheDefaultsAsTheirTextsGiveThem)
+{
+    CQuorModelFile model;
+    ASSERT_TRUE(model.Load("Demo", Parent(), "xlsx", FALSE, FALSE));
+    CQuorModelFile reference;
+    ASSERT_TRUE(reference.Load("Demo", Parent(), "xlsx", FALSE, FALSE));
+    // Changed in memory, then loaded again: every value is the first load's.
+    model.m_settings.m_MAXPASS.SetValue(model.m_settings.m_MAXPASS.GetValue() + 5);
+    model.m_settings.m_SMALL.SetValue(1.0 / 3.0);
+    model.m_settings.m_StartDate.SetValue(COleDateTime(2001, 2, 3, 4, 5, 6));
+    model.m_settings.m_DatabaseOutputFormat.SetValue("changed");
+    ASSERT_TRUE(model.Load("Demo", Parent(), "xlsx", FALSE, FALSE));
+    POSITION mine = model.m_settings.m_list.GetHeadPosition();
+    POSITION theirs = reference.m_settings.m_list.GetHeadPosition();
+    while (mine && theirs)
+    {
+        const CSettingItem* item = model.m_settings.m_list.GetNext(mine);
+        EXPECT_TRUE(item->HoldsValueOf(*reference.m_settings.m_list.GetNext(theirs))) << item->GetName();
+    }
+    // The defaults as their texts give them: a time to the second.
+    const double seconds = model.m_settings.m_StartDate.GetValue().m_dt * 86400.0;
+    EXPECT_NEAR(seconds, std::round(seconds), 1e-3);
 }

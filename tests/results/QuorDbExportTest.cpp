@@ -323,3 +323,97 @@ TEST_F(ExportFixture, ACaseSharesTheLastCasesSettingsCopyUntilOneChanges)
     EXPECT_NE(&alone.Settings(), &third.Settings());
     EXPECT_EQ(passes + 1, alone.Settings().m_MAXPASS.GetValue());
 }
+
+// The engine writes the classic cache again for every case: a summary read
+// before is the one held only while the file holds the same bytes, and one
+// read from the per-case form in between is never taken for the classic one.
+TEST_F(ExportFixture, ClassicSummaryFollowsTheFileRewrittenBetweenReads)
+{
+    const CString mapPath = CString((m_base / "MODEL" / "tables.map").string());
+    const CString filPath = CString((m_base / "MODEL" / "tables.fil").string());
+    CTableFilTable buy;
+    buy.Reset("BUY");
+    buy.m_arrRowNames.Add("CRUDE1");
+    buy.m_arrColumnNames.Add("COST");
+    buy.m_arrValues.Add(10);
+    const auto writeWithFactor = [&](double vtw)
+    {
+        TableCacheFacts facts;
+        facts.streams = {{"abc", vtw, 1, 0}};
+        CTableMapSummary summary;
+        CString error;
+        ASSERT_TRUE(BuildTableMapSummary(facts, summary, error)) << error.GetString();
+        ASSERT_TRUE(WriteClassicTableCache(mapPath, filPath, {&buy}, 10, 0, summary, error)) << error.GetString();
+    };
+    const auto factorRead = [&]
+    {
+        EXPECT_TRUE(m_export.RunFolder().ReadTableMap(&m_model, TRUE, TRUE)) << m_export.GetLastError().GetString();
+        TableCacheFacts facts;
+        ReadTableCacheFacts(m_export.RunFolder().GetTableMapCache(&m_model).m_TableMapSummary, facts);
+        return facts.streams.empty() ? -1.0 : facts.streams[0].vtw;
+    };
+    writeWithFactor(0.75);
+    EXPECT_FLOAT_EQ(factorRead(), 0.75f);
+    EXPECT_FLOAT_EQ(factorRead(), 0.75f);
+    // The same size, another summary.
+    writeWithFactor(0.5);
+    EXPECT_FLOAT_EQ(factorRead(), 0.5f);
+
+    // A summary of the per-case form in between, then the classic file
+    // again as it stood.
+    CTableMapSummary other;
+    {
+        TableCacheFacts facts;
+        facts.streams = {{"xyz", 0.25, 1, 0}};
+        CString error;
+        ASSERT_TRUE(BuildTableMapSummary(facts, other, error));
+        ASSERT_TRUE(WriteCaseTableCache(CString((m_base / "MODEL").string()), 0, {&buy}, &other, nullptr, error))
+            << error.GetString();
+    }
+    m_model.m_settings.m_UseVenkMGOn.SetValue(1);
+    EXPECT_FLOAT_EQ(factorRead(), 0.25f);
+    m_model.m_settings.m_UseVenkMGOn.SetValue(0);
+    EXPECT_FLOAT_EQ(factorRead(), 0.5f);
+}
+
+// A case's tables are read a table at a time through the file's path kept
+// for the model: the path follows the switch to tables.tmp and back, and a
+// run folder of another home.
+TEST_F(ExportFixture, TablesAreReadFromTheFileTheReaderIsPointedAt)
+{
+    const auto writeCache = [&](const fs::path& folder, const char* filName, float cost)
+    {
+        CTableFilTable buy;
+        buy.Reset("BUY");
+        buy.m_arrRowNames.Add("CRUDE1");
+        buy.m_arrColumnNames.Add("COST");
+        buy.m_arrValues.Add(cost);
+        TableCacheFacts facts;
+        CTableMapSummary summary;
+        CString error;
+        ASSERT_TRUE(BuildTableMapSummary(facts, summary, error)) << error.GetString();
+        fs::create_directories(folder);
+        ASSERT_TRUE(WriteClassicTableCache(CString((folder / "tables.map").string()),
+                                           CString((folder / filName).string()), {&buy}, 10, 0, summary, error))
+            << error.GetString();
+    };
+    const auto costRead = [&]
+    {
+        CTableFilTable t;
+        EXPECT_TRUE(m_export.RunFolder().ReadFilTable("BUY", &m_model, t, FALSE))
+            << m_export.GetLastError().GetString();
+        return t.m_arrValues.GetSize() == 1 ? t.m_arrValues[0] : -1.0f;
+    };
+    writeCache(m_base / "MODEL", "tables.fil", 10);
+    writeCache(m_base / "MODEL", "tables.tmp", 20);
+    ASSERT_TRUE(m_export.RunFolder().ReadTableMap(&m_model, FALSE, FALSE));
+    EXPECT_EQ(costRead(), 10.0f);
+    m_export.RunFolder().m_bUseTablesTmp = TRUE;
+    EXPECT_EQ(costRead(), 20.0f);
+    m_export.RunFolder().m_bUseTablesTmp = FALSE;
+    EXPECT_EQ(costRead(), 10.0f);
+    // Another home holding the same index beside another table file.
+    writeCache(m_base / "other" / "MODEL", "tables.fil", 30);
+    m_export.m_strBaseDirectory = CString((m_base / "other").string());
+    EXPECT_EQ(costRead(), 30.0f);
+}

@@ -198,6 +198,35 @@ TEST(SettingItemList, LookupsAreExactAndFindFromWraps)
     EXPECT_EQ(nullptr, pos);
 }
 
+// Names are looked up through an index made after a list's first few
+// look-ups: items added after it are found, and of two items of one name the
+// first in the list is the one found, before and after the list grew.
+TEST(SettingItemList, LookupsFindItemsAddedAfterTheFirstLookup)
+{
+    SmallRecord r;
+    // Enough look-ups for the list to be indexed.
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_EQ(nullptr, r.list.FindByName("Later"));
+        EXPECT_EQ(&r.num, r.list.FindByName("MAXPASS"));
+    }
+    CSettingInt later(&r.list, 1, "Later", 2, 5);
+    CSettingInt second(&r.list, 1, "MAXPASS", 2, 6);
+    EXPECT_EQ(&later, r.list.FindByName("Later"));
+    EXPECT_EQ(&r.num, r.list.FindByName("MAXPASS"));
+    // Two items of one name in a list looked up first when whole: the first;
+    // a name is matched whole, not by a part of it.
+    CSettingItemList other;
+    CSettingStr first(&other, 0, "GALS", 0, "a");
+    CSettingStr again(&other, 0, "GALS", 0, "b");
+    for (int i = 0; i < 20; ++i)
+    {
+        EXPECT_EQ(&first, other.FindByName("GALS"));
+        EXPECT_EQ(nullptr, other.FindByName("GAL"));
+        EXPECT_EQ(nullptr, other.FindByName("GALSX"));
+    }
+}
+
 TEST(SettingItemList, NameValueLines)
 {
     SmallRecord r;
@@ -272,3 +301,58 @@ TEST(SettingItemList, WriteAllVisitsInListOrder)
     EXPECT_EQ(CString("StartDate"), writer.names[3]);
 }
 } // namespace
+
+TEST(SettingItemList, TakeValuesFromGivesWhatTheTextsGiveForValuesSavedThroughText)
+{
+    // Values that do not survive their texts unchanged: a double beyond 15
+    // digits, a time between seconds, NaN, a negative zero.
+    struct
+    {
+        double number;
+        COleDateTime date;
+    } cases[] = {
+        {0.1 + 0.2, COleDateTime(2020, 5, 17, 13, 45, 30)},
+        {1.0 / 3.0, COleDateTime(2020, 5, 17, 13, 45, 30).m_dt + 0.4 * kSecond},
+        {std::numeric_limits<double>::quiet_NaN(), COleDateTime(1899, 12, 30, 0, 0, 0)},
+        {-0.0, COleDateTime(2031, 2, 28, 23, 59, 59).m_dt + 0.7 * kSecond},
+    };
+    for (const auto& c : cases)
+    {
+        SmallRecord start, saved, live, reference;
+        start.dbl.SetValue(c.number);
+        start.date.SetValue(c.date);
+        start.str.SetValue("the run's text");
+        start.num.SetValue(-17);
+        saved.list.AssignFrom(&start.list);
+        // The case changed them all.
+        for (SmallRecord* r : {&live, &reference})
+        {
+            r->dbl.SetValue(2.5);
+            r->date.SetValue(COleDateTime(2001, 1, 1, 0, 0, 0));
+            r->str.SetValue("the case's");
+            r->num.SetValue(4);
+        }
+        reference.list.AssignFrom(&saved.list);
+        live.list.TakeValuesFrom(saved.list);
+        EXPECT_TRUE(live.str.HoldsValueOf(reference.str)) << c.number;
+        EXPECT_TRUE(live.num.HoldsValueOf(reference.num)) << c.number;
+        EXPECT_TRUE(live.dbl.HoldsValueOf(reference.dbl)) << c.number;
+        EXPECT_EQ(reference.date.GetValueText(), live.date.GetValueText()) << c.number;
+        EXPECT_TRUE(live.date.HoldsValueOf(reference.date)) << c.number;
+    }
+
+    SmallRecord a;
+    CSettingItemList shortList;
+    CSettingStr only(&shortList, 0, "CaseStack", 0, "");
+    bool thrown = false;
+    try
+    {
+        a.list.TakeValuesFrom(shortList);
+    }
+    catch (CInvalidArgException* e)
+    {
+        thrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
+}

@@ -347,6 +347,49 @@ TEST(SettingsStore, ValuesSetAgainToWhatTheyHoldLeaveTheFileAlone)
     EXPECT_EQ(v, 2u);
 }
 
+// Values read and written one after another under one key: the key found
+// for one is never taken for the next once it has gone, whether deleted
+// (itself or a key above it) or read again from the file by a save.
+TEST(SettingsStore, KeyLookedUpByTheSamePathFollowsDeletesAndSaves)
+{
+    testsupport::TempFolder dir;
+    CSettingsStore store(dir.str());
+    DWORD d = 0;
+    ASSERT_TRUE(store.SetDword(HKCU, "Software\\Maker\\Options", "A", 1));
+    ASSERT_TRUE(store.GetDword(HKCU, "Software\\Maker\\Options", "A", d));
+    ASSERT_TRUE(store.DeleteKey(HKCU, "Software\\Maker"));
+    EXPECT_FALSE(store.KeyExists(HKCU, "Software\\Maker\\Options"));
+    EXPECT_FALSE(store.GetDword(HKCU, "Software\\Maker\\Options", "A", d));
+    BOOL created = FALSE;
+    ASSERT_TRUE(store.CreateKey(HKCU, "Software\\Maker\\Options", &created));
+    EXPECT_TRUE(created);
+    ASSERT_TRUE(store.SetDword(HKCU, "Software\\Maker\\Options", "A", 2));
+    ASSERT_TRUE(store.Flush());
+    ASSERT_TRUE(store.GetDword(HKCU, "Software\\Maker\\Options", "A", d));
+    EXPECT_EQ(d, 2u);
+
+    // Another process changes the value; our save reads the file again.
+    const int rc = InChildProcess(
+        [&]
+        {
+            CSettingsStore child(dir.str());
+            child.SetDword(HKCU, "Software\\Maker\\Options", "A", 3);
+            return child.Flush() ? 0 : 1;
+        });
+    ASSERT_EQ(rc, 0);
+    ASSERT_TRUE(store.SetDword(HKCU, "Software\\Other", "B", 4));
+    ASSERT_TRUE(store.Flush());
+    ASSERT_TRUE(store.GetDword(HKCU, "Software\\Maker\\Options", "A", d));
+    EXPECT_EQ(d, 3u);
+    ASSERT_TRUE(store.SetDword(HKCU, "Software\\Maker\\Options", "C", 5));
+    ASSERT_TRUE(store.Flush());
+    CSettingsStore again(dir.str());
+    EXPECT_TRUE(again.GetDword(HKCU, "Software\\Maker\\Options", "C", d));
+    EXPECT_EQ(d, 5u);
+    EXPECT_TRUE(again.GetDword(HKCU, "Software\\Maker\\Options", "A", d));
+    EXPECT_EQ(d, 3u);
+}
+
 TEST(SettingsStore, FailedSaveReportsAndKeepsChanges)
 {
     testsupport::TempFolder dir;
