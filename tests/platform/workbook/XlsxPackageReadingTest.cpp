@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -234,6 +235,17 @@ TEST(XlsxPackageReading, DamagedPackagesReadAsByTheLibrary)
         EXPECT_GT(damagedHere, 10) << name;
         EXPECT_LT(takenHere, static_cast<int>(variants.size())) << name;
     }
+    // And the packages the fuzzer kept.
+    int kept = 0;
+    for (const auto& file : std::filesystem::directory_iterator(testsupport::TestDataDir() / "workbook/fuzz/xlsx"))
+    {
+        std::ifstream in(file.path(), std::ios::binary);
+        const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(Difference(Answer(bytes, Reading::ItselfWherePlain), Answer(bytes, Reading::ByLibrary)), "")
+            << file.path();
+        ++kept;
+    }
+    EXPECT_GT(kept, 0);
 }
 
 // Reading a plain package needs no ZIP library: a process that reads the
