@@ -1,6 +1,7 @@
 // Reader of .xlsx and .xlsm workbooks: the zip package (from memory: a
 // package of the plain form taken apart here, any other by libzip) with its
-// workbook, relationship, shared-string, style and sheet parts (pugixml). Elements are matched by local name, so prefixed spellings of the
+// workbook, relationship, shared-string, style and sheet parts (pugixml).
+// Elements are matched by local name, so prefixed spellings of the
 // spreadsheet namespace read the same.
 #pragma once
 
@@ -84,8 +85,9 @@ private:
     void GiveBack(std::unique_ptr<PartBuffers> buffers);
 
     // Reads a part of the package whole; a status other than Ok when it is
-    // missing (NotAWorkbook), encrypted, too large or damaged. The package is
-    // used under m_zipLock; a deflated part is inflated outside it.
+    // missing (NotAWorkbook), encrypted, too large or damaged. A package of
+    // libzip's is used under m_zipLock, a deflated part inflated outside it;
+    // one taken apart here needs no lock.
     WorkbookStatus ReadPart(const std::string& name, std::string& out, CString& message, PartBuffers& buffers);
     // A deflated part through libzip: its compressed bytes fetched under
     // `zipLock` (released then) and inflated by InflateStream.
