@@ -528,7 +528,7 @@ struct CXlsxReader::PartBuffers
     std::string sheetText;                 // the text of the sheet being read
 };
 
-CXlsxReader::CXlsxReader() = default;
+CXlsxReader::CXlsxReader(PackageReading reading) : m_reading(reading) {}
 
 CXlsxReader::~CXlsxReader()
 {
@@ -568,9 +568,147 @@ std::string AsciiLower(std::string_view name)
 }
 } // namespace
 
+namespace
+{
+uint16_t Le16(const unsigned char* p)
+{
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
+
+uint32_t Le32(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+
+// Extra fields that walk exactly to their end and none of which gives the
+// part another name, other sizes or encryption (the 64-bit sizes, the UTF-8
+// name and comment, the AES header): those libzip would act on.
+bool PlainExtraFields(const unsigned char* p, size_t length)
+{
+    while (length > 0)
+    {
+        if (length < 4)
+            return false;
+        const uint16_t id = Le16(p);
+        const size_t size = Le16(p + 2);
+        if (size > length - 4 || id == 0x0001 || id == 0x7075 || id == 0x6375 || id == 0x9901)
+            return false;
+        p += 4 + size;
+        length -= 4 + size;
+    }
+    return true;
+}
+} // namespace
+
+bool CXlsxReader::ReadPlainDirectory(const std::vector<unsigned char>& bytes, std::vector<PackageEntry>& entries)
+{
+    entries.clear();
+    constexpr size_t kEndRecord = 22, kCentral = 46, kLocal = 30;
+    // Bits of a part's flags read here: the deflate level (1, 2), the sizes
+    // and CRC after the data (3), names in UTF-8 (11).
+    constexpr uint16_t kPlainFlags = 0x0002 | 0x0004 | 0x0008 | 0x0800;
+    const size_t length = bytes.size();
+    if (length < kEndRecord)
+        return false;
+    const unsigned char* b = bytes.data();
+    const size_t end = length - kEndRecord;
+    // libzip looks for the end record among the last 65,577 bytes (the
+    // longest comment, the record and the 64-bit locator) and weighs every
+    // record it finds there: taken here only with the one record, at the very
+    // end (no comment).
+    static constexpr unsigned char kEndMagic[4] = {'P', 'K', 5, 6};
+    const unsigned char* from = b + (length - std::min<size_t>(length, 65535 + kEndRecord + 20));
+    const unsigned char* last = b + length - 4;
+    for (const unsigned char* p = from; p <= last;)
+    {
+        p = static_cast<const unsigned char*>(std::memchr(p, 'P', static_cast<size_t>(last - p) + 1));
+        if (p == nullptr)
+            break;
+        if (std::memcmp(p, kEndMagic, 4) == 0 && p != b + end)
+            return false;
+        ++p;
+    }
+    const unsigned char* e = b + end;
+    if (std::memcmp(e, kEndMagic, 4) != 0)
+        return false;
+    const uint16_t disk = Le16(e + 4), directoryDisk = Le16(e + 6), onDisk = Le16(e + 8), count = Le16(e + 10),
+                   comment = Le16(e + 20);
+    const uint32_t directorySize = Le32(e + 12), directoryOffset = Le32(e + 16);
+    if (disk != 0 || directoryDisk != 0 || onDisk != count || comment != 0 || count == 0xFFFF ||
+        directorySize == 0xFFFFFFFF || directoryOffset == 0xFFFFFFFF)
+        return false;
+    static constexpr unsigned char kLocatorMagic[4] = {'P', 'K', 6, 7};
+    if (end >= 20 && std::memcmp(e - 20, kLocatorMagic, 4) == 0)
+        return false;
+    if (uint64_t(directoryOffset) + directorySize != end)
+        return false;
+    static constexpr unsigned char kCentralMagic[4] = {'P', 'K', 1, 2}, kLocalMagic[4] = {'P', 'K', 3, 4};
+    entries.reserve(count);
+    size_t at = directoryOffset;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (end - at < kCentral)
+            return false;
+        const unsigned char* c = b + at;
+        const uint16_t flags = Le16(c + 8), method = Le16(c + 10), nameLength = Le16(c + 28),
+                       extraLength = Le16(c + 30), entryComment = Le16(c + 32), startDisk = Le16(c + 34);
+        const uint32_t crc = Le32(c + 16), compressedSize = Le32(c + 20), size = Le32(c + 24), offset = Le32(c + 42);
+        if (std::memcmp(c, kCentralMagic, 4) != 0 || (flags & ~kPlainFlags) != 0 || (method != 0 && method != 8) ||
+            entryComment != 0 || startDisk != 0 || nameLength == 0 || compressedSize == 0xFFFFFFFF ||
+            size == 0xFFFFFFFF || offset == 0xFFFFFFFF || (method == 0 && compressedSize != size) ||
+            end - at - kCentral < size_t(nameLength) + extraLength)
+            return false;
+        const unsigned char* name = c + kCentral;
+        for (uint16_t k = 0; k < nameLength; ++k)
+            if (name[k] < 0x20 || name[k] > 0x7E)
+                return false;
+        if (!PlainExtraFields(name + nameLength, extraLength))
+            return false;
+
+        // The local header: the same flags, method and name, and the same
+        // sizes and CRC unless they follow the data; the data within the
+        // bytes before the directory.
+        if (offset > directoryOffset || directoryOffset - offset < kLocal)
+            return false;
+        const unsigned char* l = b + offset;
+        const uint16_t localFlags = Le16(l + 6), localMethod = Le16(l + 8), localNameLength = Le16(l + 26),
+                       localExtraLength = Le16(l + 28);
+        const uint32_t localCrc = Le32(l + 14), localCompressed = Le32(l + 18), localSize = Le32(l + 22);
+        const auto same = [&](uint32_t local, uint32_t central)
+        { return local == central || (local == 0 && (flags & 0x0008)); };
+        if (std::memcmp(l, kLocalMagic, 4) != 0 || localFlags != flags || localMethod != method ||
+            localNameLength != nameLength || !same(localCrc, crc) || !same(localCompressed, compressedSize) ||
+            !same(localSize, size))
+            return false;
+        const uint64_t data = uint64_t(offset) + kLocal + localNameLength + localExtraLength;
+        if (data > directoryOffset || directoryOffset - data < compressedSize ||
+            std::memcmp(l + kLocal, name, nameLength) != 0 ||
+            !PlainExtraFields(l + kLocal + localNameLength, localExtraLength))
+            return false;
+        PackageEntry entry;
+        entry.name.assign(reinterpret_cast<const char*>(name), nameLength);
+        entry.data = data;
+        entry.compressedSize = compressedSize;
+        entry.size = size;
+        entry.crc = crc;
+        entry.deflated = method == 8;
+        entries.push_back(std::move(entry));
+        at += kCentral + nameLength + extraLength;
+    }
+    return at == end;
+}
+
 void CXlsxReader::IndexParts()
 {
     m_partIndex.clear();
+    if (m_itself)
+    {
+        m_partIndex.reserve(m_entries.size());
+        for (size_t i = 0; i < m_entries.size(); ++i)
+            m_partIndex.emplace(AsciiLower(m_entries[i].name), static_cast<long long>(i));
+        return;
+    }
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);
     m_partIndex.reserve(static_cast<size_t>(std::max<zip_int64_t>(count, 0)));
     for (zip_int64_t i = 0; i < count; ++i)
@@ -580,7 +718,7 @@ void CXlsxReader::IndexParts()
 
 long long CXlsxReader::FindPart(const std::string& name) const
 {
-    if (!m_zip)
+    if (!m_zip && !m_itself)
         return -1;
     const auto it = m_partIndex.find(AsciiLower(name));
     return it == m_partIndex.end() ? -1 : it->second;
@@ -602,6 +740,8 @@ WorkbookStatus CXlsxReader::ReadPart(const std::string& name, std::string& out, 
         out.clear();
         return WorkbookStatus::Damaged;
     }
+    if (m_itself)
+        return ReadOwnPart(m_entries[static_cast<size_t>(index)], out, message, buffers);
     std::unique_lock<std::mutex> zipLock(m_zipLock);
     zip_stat_t st;
     zip_stat_init(&st);
@@ -685,7 +825,6 @@ WorkbookStatus CXlsxReader::InflatePart(std::unique_lock<std::mutex>& zipLock, l
         out.clear();
         return WorkbookStatus::Damaged;
     }
-    // Deflate makes at most 1032 bytes of one: a larger size is a false claim.
     if (size / 1032 > compressedSize + 16)
     {
         zip_fclose(f);
@@ -703,6 +842,46 @@ WorkbookStatus CXlsxReader::InflatePart(std::unique_lock<std::mutex>& zipLock, l
     zipLock.unlock();
     if (failed)
         return damaged();
+    return InflateStream(compressed.data(), static_cast<size_t>(read), size, crc, name, out, message, buffers);
+}
+
+WorkbookStatus CXlsxReader::ReadOwnPart(const PackageEntry& entry, std::string& out, CString& message,
+                                        PartBuffers& buffers)
+{
+    // As libzip's road decides: a part too large, then one damaged.
+    if (entry.size > MaxPartSize)
+    {
+        message.Format("the part %s is too large (%llu bytes)", entry.name.c_str(),
+                       static_cast<unsigned long long>(entry.size));
+        out.clear();
+        return WorkbookStatus::TooLarge;
+    }
+    const unsigned char* bytes = m_bytes.data() + entry.data;
+    if (entry.deflated)
+        return InflateStream(bytes, entry.compressedSize, entry.size, entry.crc, entry.name, out, message, buffers);
+    out.assign(reinterpret_cast<const char*>(bytes), entry.size);
+    if (libdeflate_crc32(0, out.data(), out.size()) != entry.crc)
+    {
+        out.clear();
+        message.Format("the package is damaged or truncated (part %s)", entry.name.c_str());
+        return WorkbookStatus::Damaged;
+    }
+    return WorkbookStatus::Ok;
+}
+
+WorkbookStatus CXlsxReader::InflateStream(const unsigned char* stream, size_t length, uint64_t size, uint32_t crc,
+                                          const std::string& name, std::string& out, CString& message,
+                                          PartBuffers& buffers)
+{
+    auto damaged = [&]
+    {
+        out.clear();
+        message.Format("the package is damaged or truncated (part %s)", name.c_str());
+        return WorkbookStatus::Damaged;
+    };
+    // Deflate makes at most 1032 bytes of one: a larger size is a false claim.
+    if (size / 1032 > length + 16)
+        return damaged();
 
     // Most parts are inflated by libdeflate, in one call and several times
     // faster than by zlib. What it does not deliver at exactly the size the
@@ -716,8 +895,8 @@ WorkbookStatus CXlsxReader::InflatePart(std::unique_lock<std::mutex>& zipLock, l
         size_t produced = 0;
         out.resize(static_cast<size_t>(size) + 1);
         if (buffers.decompressor != nullptr &&
-            libdeflate_deflate_decompress_ex(buffers.decompressor, compressed.data(), static_cast<size_t>(read),
-                                             out.data(), out.size(), nullptr, &produced) == LIBDEFLATE_SUCCESS &&
+            libdeflate_deflate_decompress_ex(buffers.decompressor, stream, length, out.data(), out.size(), nullptr,
+                                             &produced) == LIBDEFLATE_SUCCESS &&
             produced == size)
         {
             out.resize(static_cast<size_t>(size));
@@ -739,8 +918,8 @@ WorkbookStatus CXlsxReader::InflatePart(std::unique_lock<std::mutex>& zipLock, l
     else
         inflateReset(buffers.inflater.get());
     z_stream& z = *buffers.inflater;
-    z.next_in = compressed.data();
-    z.avail_in = static_cast<uInt>(read);
+    z.next_in = const_cast<Bytef*>(stream);
+    z.avail_in = static_cast<uInt>(length);
     // In one call as a rule: room for one byte more than the directory says,
     // so that a longer part shows. The size is only a claim: a large one is
     // given room as the bytes arrive.
@@ -783,6 +962,10 @@ bool CXlsxReader::HoldsFileBytes(const unsigned char* data, std::size_t size) co
 WorkbookStatus CXlsxReader::Open(std::vector<unsigned char>&& bytes, CString& message, std::vector<CString>& warnings)
 {
     m_bytes = std::move(bytes);
+    m_itself = m_reading == PackageReading::ItselfWherePlain && ReadPlainDirectory(m_bytes, m_entries);
+    if (m_itself)
+        return OpenParts(message, warnings);
+    m_entries.clear();
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* src = zip_source_buffer_create(m_bytes.data(), m_bytes.size(), 0, &error);
@@ -801,6 +984,11 @@ WorkbookStatus CXlsxReader::Open(std::vector<unsigned char>&& bytes, CString& me
         return WorkbookStatus::Damaged;
     }
     zip_error_fini(&error);
+    return OpenParts(message, warnings);
+}
+
+WorkbookStatus CXlsxReader::OpenParts(CString& message, std::vector<CString>& warnings)
+{
     IndexParts();
     // Taken for the parts read here; given back at the end, or dropped with
     // the reader when the workbook fails to open.
@@ -968,6 +1156,13 @@ WorkbookStatus CXlsxReader::Open(std::vector<unsigned char>&& bytes, CString& me
 std::uint64_t CXlsxReader::GetSheetBytes() const
 {
     std::uint64_t bytes = 0;
+    if (m_itself)
+    {
+        for (const std::string& part : m_sheetParts)
+            if (const long long index = FindPart(part); index >= 0)
+                bytes += std::min<std::uint64_t>(m_entries[static_cast<size_t>(index)].size, MaxPartSize);
+        return bytes;
+    }
     std::lock_guard<std::mutex> zipLock(m_zipLock);
     for (const std::string& part : m_sheetParts)
     {

@@ -1,6 +1,7 @@
-// Reader of .xlsx and .xlsm workbooks: the zip package (libzip, from memory)
-// with its workbook, relationship, shared-string, style and sheet parts
-// (pugixml). Elements are matched by local name, so prefixed spellings of the
+// Reader of .xlsx and .xlsm workbooks: the zip package (from memory: a
+// package of the plain form taken apart here, any other by libzip) with its
+// workbook, relationship, shared-string, style and sheet parts (pugixml).
+// Elements are matched by local name, so prefixed spellings of the
 // spreadsheet namespace read the same.
 #pragma once
 
@@ -11,13 +12,23 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 struct zip;
 
 class CXlsxReader : public CWorkbookSource
 {
 public:
-    CXlsxReader();
+    // Who takes the package apart: the reader itself where the package is of
+    // the plain form it reads whole (libzip not loaded), else libzip; or
+    // libzip always.
+    enum class PackageReading
+    {
+        ItselfWherePlain,
+        ByLibrary,
+    };
+
+    explicit CXlsxReader(PackageReading reading = PackageReading::ItselfWherePlain);
     ~CXlsxReader() override;
 
     // Takes the file's bytes and reads the workbook part, the shared strings
@@ -43,6 +54,30 @@ public:
     // Largest part (uncompressed) the reader accepts.
     static constexpr uint64_t MaxPartSize = 1024ull * 1024 * 1024;
 
+    // True when the opened package was taken apart by the reader itself.
+    bool ReadsPackageItself() const { return m_itself; }
+
+    // A part as the package's directory gives it: where its stored or
+    // deflated bytes start in the package, their length, and the part's own
+    // length and CRC.
+    struct PackageEntry
+    {
+        std::string name;
+        uint64_t data = 0;
+        uint32_t compressedSize = 0;
+        uint32_t size = 0;
+        uint32_t crc = 0;
+        bool deflated = false;
+    };
+    // The parts of a package of the plain form, from its end record and
+    // central directory, each checked against its local header; false for
+    // any other package (the 64-bit form, encryption, split archives, a
+    // comment, a method other than stored or deflate, extra fields that
+    // change a part's name or sizes or do not add up, names other than
+    // printable ASCII, a directory that does not add up), whose reading is
+    // left to libzip.
+    static bool ReadPlainDirectory(const std::vector<unsigned char>& bytes, std::vector<PackageEntry>& entries);
+
 private:
     // What reading a part needs besides the package: the decompressors and
     // the buffers, their room kept from part to part. A thread reading a
@@ -52,14 +87,24 @@ private:
     void GiveBack(std::unique_ptr<PartBuffers> buffers);
 
     // Reads a part of the package whole; a status other than Ok when it is
-    // missing (NotAWorkbook), encrypted, too large or damaged. The package is
-    // used under m_zipLock; a deflated part is inflated outside it.
+    // missing (NotAWorkbook), encrypted, too large or damaged. A package of
+    // libzip's is used under m_zipLock, a deflated part inflated outside it;
+    // one taken apart here needs no lock.
     WorkbookStatus ReadPart(const std::string& name, std::string& out, CString& message, PartBuffers& buffers);
-    // A deflated part: its compressed bytes fetched under `zipLock` (released
-    // then), inflated in one call and checked against the directory's size and CRC.
+    // A deflated part through libzip: its compressed bytes fetched under
+    // `zipLock` (released then) and inflated by InflateStream.
     WorkbookStatus InflatePart(std::unique_lock<std::mutex>& zipLock, long long index, uint64_t size,
                                uint64_t compressedSize, uint32_t crc, const std::string& name, std::string& out,
                                CString& message, PartBuffers& buffers);
+    // A part of a package taken apart here: its bytes copied or inflated
+    // straight from the package's.
+    WorkbookStatus ReadOwnPart(const PackageEntry& entry, std::string& out, CString& message, PartBuffers& buffers);
+    // A part's deflate stream of `length` bytes inflated in one call and
+    // checked against the directory's size and CRC.
+    WorkbookStatus InflateStream(const unsigned char* stream, size_t length, uint64_t size, uint32_t crc,
+                                 const std::string& name, std::string& out, CString& message, PartBuffers& buffers);
+    // The workbook's own parts read, from the package taken apart.
+    WorkbookStatus OpenParts(CString& message, std::vector<CString>& warnings);
     bool HasPart(const std::string& name) const;
     // The package's entry of a part, names compared without ASCII case as the
     // package's own look-up does (-1 when missing), through an index of the
@@ -67,8 +112,11 @@ private:
     long long FindPart(const std::string& name) const;
     void IndexParts();
 
+    PackageReading m_reading;
     std::vector<unsigned char> m_bytes;
-    zip* m_zip = nullptr; // not safe across threads: used under m_zipLock
+    std::vector<PackageEntry> m_entries; // the parts, when the package was taken apart here
+    bool m_itself = false;
+    zip* m_zip = nullptr; // else libzip's: not safe across threads, used under m_zipLock
     mutable std::mutex m_zipLock;
     std::mutex m_spareLock;
     std::vector<std::unique_ptr<PartBuffers>> m_spare;      // buffers not in use, under m_spareLock
