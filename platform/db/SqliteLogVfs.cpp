@@ -1,0 +1,536 @@
+// A file layer over the system's own (SQLite's "unix"): every call goes to
+// that layer, except that the writes of a write-ahead log are held in the
+// program and handed to the system together. SQLite writes each frame of the
+// log as two calls (its 24-byte header, then the page), one frame after the
+// other: a case's commit of a few hundred pages took twice as many calls.
+//
+// What makes holding them sound:
+// - The writes held are one run of the file's bytes, written in their order
+//   (a write elsewhere, a read, a sync or any other call on the log first
+//   writes what is held).
+// - A commit is written before its commit returns: the frame that ends a
+//   commit (its header names the database's size) is written with the
+//   frames before it as soon as its page is held. Frames before that are
+//   not part of any commit yet: other connections read only frames up to
+//   the last commit the log's index names, and the index is changed (on
+//   the database file's shared memory) only after the frames are written;
+//   every call on the database file writes its log's held frames first too.
+// - A process that dies holding frames leaves the log with frames of no
+//   commit after its last commit, as SQLite's own writes cut short would:
+//   SQLite takes the log up to its last whole commit.
+// The log's page size is read from its header as SQLite writes it; a log
+// whose header was not seen here is written as SQLite asks.
+
+#include "platform/db/SqliteLogVfs.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <unordered_map>
+#include <vector>
+
+namespace
+{
+constexpr std::size_t kHeldMost = 512 * 1024; // bytes held before they are written anyway
+constexpr std::size_t kWriteMost = 65536;     // bytes handed to the system layer in one write
+constexpr sqlite3_int64 kLogHeaderSize = 32;
+constexpr sqlite3_int64 kFrameHeaderSize = 24;
+
+sqlite3_vfs* g_system = nullptr;
+
+struct LayerFile
+{
+    sqlite3_file base{}; // its methods are the layer's
+    sqlite3_file* real = nullptr;
+    enum Kind
+    {
+        kOther,
+        kMain,
+        kLog
+    } kind = kOther;
+    const char* mainName = nullptr; // a main file's name: its key among the open main files
+    LayerFile* log = nullptr;       // a main file: its write-ahead log, while open
+    LayerFile* main = nullptr;      // a log: its main file
+    // A log's bytes held, from heldAt.
+    std::vector<char> held;
+    sqlite3_int64 heldAt = 0;
+    sqlite3_int64 pageSize = 0;  // from the log's header; 0 while unknown
+    sqlite3_int64 commitEnd = 0; // the end of a commit frame held; 0 none
+    int failed = SQLITE_OK;      // a write of held bytes failed: answered from then on
+};
+
+constexpr std::size_t kRealAt = (sizeof(LayerFile) + 15) / 16 * 16;
+
+LayerFile* Of(sqlite3_file* f)
+{
+    return reinterpret_cast<LayerFile*>(f);
+}
+
+std::mutex& OpenMainsMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::unordered_map<const char*, LayerFile*>& OpenMains()
+{
+    static std::unordered_map<const char*, LayerFile*> mains;
+    return mains;
+}
+
+std::uint32_t BigEndian32(const void* p)
+{
+    const auto* b = static_cast<const unsigned char*>(p);
+    return static_cast<std::uint32_t>(b[0]) << 24 | static_cast<std::uint32_t>(b[1]) << 16 |
+           static_cast<std::uint32_t>(b[2]) << 8 | b[3];
+}
+
+// Writes what the log holds.
+int WriteHeld(LayerFile* log)
+{
+    if (log->failed != SQLITE_OK)
+        return log->failed;
+    log->commitEnd = 0;
+    if (log->held.empty())
+        return SQLITE_OK;
+    // In pieces no larger than the writes SQLite makes itself (the system
+    // layer takes no more than 128 KiB in one call).
+    int rc = SQLITE_OK;
+    for (std::size_t at = 0; rc == SQLITE_OK && at < log->held.size(); at += kWriteMost)
+    {
+        const std::size_t n = std::min(kWriteMost, log->held.size() - at);
+        rc = log->real->pMethods->xWrite(log->real, log->held.data() + at, static_cast<int>(n),
+                                         log->heldAt + static_cast<sqlite3_int64>(at));
+    }
+    log->held.clear();
+    if (rc != SQLITE_OK)
+        log->failed = rc;
+    return rc;
+}
+
+// Before any call but a held write: the bytes held for the file's log (or
+// the log's own) are written.
+int Settle(LayerFile* f)
+{
+    if (f->kind == LayerFile::kLog)
+        return WriteHeld(f);
+    if (f->kind == LayerFile::kMain && f->log)
+        return WriteHeld(f->log);
+    return SQLITE_OK;
+}
+
+int LogWrite(LayerFile* f, const void* data, int amount, sqlite3_int64 offset)
+{
+    if (f->failed != SQLITE_OK)
+        return f->failed;
+    const auto size = static_cast<std::size_t>(amount);
+    if (offset == 0 && amount >= kLogHeaderSize)
+    {
+        // The log's header: its page size in bytes 8 to 11.
+        const std::uint32_t page = BigEndian32(static_cast<const char*>(data) + 8);
+        f->pageSize = page >= 512 && page <= 65536 && (page & (page - 1)) == 0 ? page : 0;
+    }
+    const sqlite3_int64 heldEnd = f->heldAt + static_cast<sqlite3_int64>(f->held.size());
+    if (!f->held.empty() && (offset != heldEnd || f->held.size() + size > kHeldMost))
+        if (const int rc = WriteHeld(f); rc != SQLITE_OK)
+            return rc;
+    if (f->pageSize == 0 || size > kHeldMost)
+    {
+        if (const int rc = WriteHeld(f); rc != SQLITE_OK)
+            return rc;
+        return f->real->pMethods->xWrite(f->real, data, amount, offset);
+    }
+    // A frame's header: a commit's last frame names the database's size.
+    const sqlite3_int64 frame = kFrameHeaderSize + f->pageSize;
+    if (offset >= kLogHeaderSize && (offset - kLogHeaderSize) % frame == 0 && amount >= kFrameHeaderSize &&
+        BigEndian32(static_cast<const char*>(data) + 4) != 0)
+        f->commitEnd = offset + frame;
+    if (f->held.empty())
+    {
+        f->heldAt = offset;
+        if (f->held.capacity() < kHeldMost)
+            f->held.reserve(kHeldMost);
+    }
+    const auto* bytes = static_cast<const char*>(data);
+    f->held.insert(f->held.end(), bytes, bytes + size);
+    if (f->commitEnd != 0 && f->heldAt + static_cast<sqlite3_int64>(f->held.size()) >= f->commitEnd)
+        return WriteHeld(f);
+    return SQLITE_OK;
+}
+
+int Close(sqlite3_file* file)
+{
+    LayerFile* f = Of(file);
+    int rc = Settle(f);
+    {
+        const std::lock_guard<std::mutex> lock(OpenMainsMutex());
+        if (f->kind == LayerFile::kMain)
+        {
+            OpenMains().erase(f->mainName);
+            if (f->log)
+                f->log->main = nullptr;
+        }
+        if (f->kind == LayerFile::kLog && f->main && f->main->log == f)
+            f->main->log = nullptr;
+    }
+    const int closed = f->real->pMethods->xClose(f->real);
+    if (rc == SQLITE_OK)
+        rc = closed;
+    f->~LayerFile();
+    return rc;
+}
+
+int Read(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset)
+{
+    LayerFile* f = Of(file);
+    if (const int rc = Settle(f); rc != SQLITE_OK)
+        return rc;
+    const int rc = f->real->pMethods->xRead(f->real, data, amount, offset);
+    // A log that is there already: its page size from its header, read as SQLite opens it.
+    if (rc == SQLITE_OK && f->kind == LayerFile::kLog && offset == 0 && amount >= kLogHeaderSize)
+    {
+        const std::uint32_t page = BigEndian32(static_cast<const char*>(data) + 8);
+        f->pageSize = page >= 512 && page <= 65536 && (page & (page - 1)) == 0 ? page : 0;
+    }
+    return rc;
+}
+
+int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset)
+{
+    LayerFile* f = Of(file);
+    if (f->kind == LayerFile::kLog)
+        return LogWrite(f, data, amount, offset);
+    if (const int rc = Settle(f); rc != SQLITE_OK)
+        return rc;
+    return f->real->pMethods->xWrite(f->real, data, amount, offset);
+}
+
+int Truncate(sqlite3_file* file, sqlite3_int64 size)
+{
+    LayerFile* f = Of(file);
+    if (const int rc = Settle(f); rc != SQLITE_OK)
+        return rc;
+    return f->real->pMethods->xTruncate(f->real, size);
+}
+
+int Sync(sqlite3_file* file, int flags)
+{
+    LayerFile* f = Of(file);
+    if (const int rc = Settle(f); rc != SQLITE_OK)
+        return rc;
+    return f->real->pMethods->xSync(f->real, flags);
+}
+
+int FileSize(sqlite3_file* file, sqlite3_int64* size)
+{
+    LayerFile* f = Of(file);
+    if (const int rc = Settle(f); rc != SQLITE_OK)
+        return rc;
+    return f->real->pMethods->xFileSize(f->real, size);
+}
+
+int Lock(sqlite3_file* file, int level)
+{
+    LayerFile* f = Of(file);
+    if (const int rc = Settle(f); rc != SQLITE_OK)
+        return rc;
+    return f->real->pMethods->xLock(f->real, level);
+}
+
+int Unlock(sqlite3_file* file, int level)
+{
+    LayerFile* f = Of(file);
+    const int rc = Settle(f);
+    const int unlocked = f->real->pMethods->xUnlock(f->real, level);
+    return rc != SQLITE_OK ? rc : unlocked;
+}
+
+int CheckReservedLock(sqlite3_file* file, int* out)
+{
+    LayerFile* f = Of(file);
+    if (const int rc = Settle(f); rc != SQLITE_OK)
+        return rc;
+    return f->real->pMethods->xCheckReservedLock(f->real, out);
+}
+
+int FileControl(sqlite3_file* file, int op, void* arg)
+{
+    LayerFile* f = Of(file);
+    if (const int rc = Settle(f); rc != SQLITE_OK)
+        return rc;
+    return f->real->pMethods->xFileControl(f->real, op, arg);
+}
+
+int SectorSize(sqlite3_file* file)
+{
+    LayerFile* f = Of(file);
+    return f->real->pMethods->xSectorSize(f->real);
+}
+
+int DeviceCharacteristics(sqlite3_file* file)
+{
+    LayerFile* f = Of(file);
+    return f->real->pMethods->xDeviceCharacteristics(f->real);
+}
+
+int ShmMap(sqlite3_file* file, int page, int pageSize, int extend, void volatile** out)
+{
+    LayerFile* f = Of(file);
+    if (const int rc = Settle(f); rc != SQLITE_OK)
+        return rc;
+    return f->real->pMethods->xShmMap(f->real, page, pageSize, extend, out);
+}
+
+int ShmLock(sqlite3_file* file, int offset, int n, int flags)
+{
+    LayerFile* f = Of(file);
+    if (const int rc = Settle(f); rc != SQLITE_OK && (flags & SQLITE_SHM_LOCK) != 0)
+        return rc;
+    return f->real->pMethods->xShmLock(f->real, offset, n, flags);
+}
+
+void ShmBarrier(sqlite3_file* file)
+{
+    // The log's index changes after this: what the log holds is written
+    // first (a failure is answered by the log's next call).
+    LayerFile* f = Of(file);
+    (void)Settle(f);
+    f->real->pMethods->xShmBarrier(f->real);
+}
+
+int ShmUnmap(sqlite3_file* file, int deleteFlag)
+{
+    LayerFile* f = Of(file);
+    const int rc = Settle(f);
+    const int unmapped = f->real->pMethods->xShmUnmap(f->real, deleteFlag);
+    return rc != SQLITE_OK ? rc : unmapped;
+}
+
+int Fetch(sqlite3_file* file, sqlite3_int64 offset, int amount, void** out)
+{
+    LayerFile* f = Of(file);
+    *out = nullptr;
+    if (const int rc = Settle(f); rc != SQLITE_OK)
+        return rc;
+    return f->real->pMethods->xFetch(f->real, offset, amount, out);
+}
+
+int Unfetch(sqlite3_file* file, sqlite3_int64 offset, void* p)
+{
+    LayerFile* f = Of(file);
+    return f->real->pMethods->xUnfetch(f->real, offset, p);
+}
+
+// The methods of a file, of the version (and with the shared memory) of the
+// system's file under it.
+const sqlite3_io_methods* MethodsFor(const sqlite3_io_methods* real)
+{
+    static const sqlite3_io_methods v1 = {1,
+                                          Close,
+                                          Read,
+                                          Write,
+                                          Truncate,
+                                          Sync,
+                                          FileSize,
+                                          Lock,
+                                          Unlock,
+                                          CheckReservedLock,
+                                          FileControl,
+                                          SectorSize,
+                                          DeviceCharacteristics,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr,
+                                          nullptr};
+    static const sqlite3_io_methods v2 = {2,
+                                          Close,
+                                          Read,
+                                          Write,
+                                          Truncate,
+                                          Sync,
+                                          FileSize,
+                                          Lock,
+                                          Unlock,
+                                          CheckReservedLock,
+                                          FileControl,
+                                          SectorSize,
+                                          DeviceCharacteristics,
+                                          ShmMap,
+                                          ShmLock,
+                                          ShmBarrier,
+                                          ShmUnmap,
+                                          nullptr,
+                                          nullptr};
+    static const sqlite3_io_methods v3 = {3,
+                                          Close,
+                                          Read,
+                                          Write,
+                                          Truncate,
+                                          Sync,
+                                          FileSize,
+                                          Lock,
+                                          Unlock,
+                                          CheckReservedLock,
+                                          FileControl,
+                                          SectorSize,
+                                          DeviceCharacteristics,
+                                          ShmMap,
+                                          ShmLock,
+                                          ShmBarrier,
+                                          ShmUnmap,
+                                          Fetch,
+                                          Unfetch};
+    const bool shm = real->iVersion >= 2 && real->xShmMap && real->xShmLock && real->xShmBarrier && real->xShmUnmap;
+    if (shm && real->iVersion >= 3 && real->xFetch && real->xUnfetch)
+        return &v3;
+    return shm ? &v2 : &v1;
+}
+
+int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags)
+{
+    auto* f = new (file) LayerFile();
+    f->real = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + kRealAt);
+    f->real->pMethods = nullptr;
+    const int rc = g_system->xOpen(g_system, name, f->real, flags, outFlags);
+    if (f->real->pMethods == nullptr)
+    {
+        f->~LayerFile();
+        file->pMethods = nullptr;
+        return rc == SQLITE_OK ? SQLITE_CANTOPEN : rc;
+    }
+    f->base.pMethods = MethodsFor(f->real->pMethods);
+    if (rc != SQLITE_OK || name == nullptr)
+        return rc;
+    const std::lock_guard<std::mutex> lock(OpenMainsMutex());
+    if ((flags & SQLITE_OPEN_MAIN_DB) != 0)
+    {
+        f->kind = LayerFile::kMain;
+        f->mainName = name;
+        OpenMains()[name] = f;
+    }
+    else if ((flags & SQLITE_OPEN_WAL) != 0)
+    {
+        // The log's main file (opened by the same connection before it) is
+        // known by its name's place in memory: SQLite keeps a connection's
+        // names of its file, journal and log together.
+        const auto it = OpenMains().find(sqlite3_filename_database(name));
+        if (it != OpenMains().end())
+        {
+            f->kind = LayerFile::kLog;
+            f->main = it->second;
+            it->second->log = f;
+        }
+    }
+    return rc;
+}
+
+int Delete(sqlite3_vfs*, const char* name, int syncFolder)
+{
+    return g_system->xDelete(g_system, name, syncFolder);
+}
+int Access(sqlite3_vfs*, const char* name, int flags, int* out)
+{
+    return g_system->xAccess(g_system, name, flags, out);
+}
+int FullPathname(sqlite3_vfs*, const char* name, int size, char* out)
+{
+    return g_system->xFullPathname(g_system, name, size, out);
+}
+void* DlOpen(sqlite3_vfs*, const char* name)
+{
+    return g_system->xDlOpen(g_system, name);
+}
+void DlError(sqlite3_vfs*, int size, char* out)
+{
+    g_system->xDlError(g_system, size, out);
+}
+void (*DlSym(sqlite3_vfs*, void* handle, const char* symbol))(void)
+{
+    return g_system->xDlSym(g_system, handle, symbol);
+}
+void DlClose(sqlite3_vfs*, void* handle)
+{
+    g_system->xDlClose(g_system, handle);
+}
+int Randomness(sqlite3_vfs*, int size, char* out)
+{
+    return g_system->xRandomness(g_system, size, out);
+}
+int Sleep(sqlite3_vfs*, int microseconds)
+{
+    return g_system->xSleep(g_system, microseconds);
+}
+int CurrentTime(sqlite3_vfs*, double* out)
+{
+    return g_system->xCurrentTime(g_system, out);
+}
+int GetLastError(sqlite3_vfs*, int size, char* out)
+{
+    return g_system->xGetLastError ? g_system->xGetLastError(g_system, size, out) : 0;
+}
+int CurrentTimeInt64(sqlite3_vfs*, sqlite3_int64* out)
+{
+    return g_system->xCurrentTimeInt64(g_system, out);
+}
+int SetSystemCall(sqlite3_vfs*, const char* name, sqlite3_syscall_ptr call)
+{
+    return g_system->xSetSystemCall(g_system, name, call);
+}
+sqlite3_syscall_ptr GetSystemCall(sqlite3_vfs*, const char* name)
+{
+    return g_system->xGetSystemCall(g_system, name);
+}
+const char* NextSystemCall(sqlite3_vfs*, const char* name)
+{
+    return g_system->xNextSystemCall(g_system, name);
+}
+
+const char* Register()
+{
+    static sqlite3_vfs layer{};
+    if (sqlite3_initialize() != SQLITE_OK)
+        return nullptr;
+    g_system = sqlite3_vfs_find(nullptr);
+    if (!g_system || g_system->iVersion < 2)
+        return nullptr;
+    layer.iVersion = g_system->iVersion >= 3 ? 3 : 2;
+    layer.szOsFile = static_cast<int>(kRealAt) + g_system->szOsFile;
+    layer.mxPathname = g_system->mxPathname;
+    layer.zName = "quor-log";
+    layer.xOpen = Open;
+    layer.xDelete = Delete;
+    layer.xAccess = Access;
+    layer.xFullPathname = FullPathname;
+    layer.xDlOpen = DlOpen;
+    layer.xDlError = DlError;
+    layer.xDlSym = DlSym;
+    layer.xDlClose = DlClose;
+    layer.xRandomness = Randomness;
+    layer.xSleep = Sleep;
+    layer.xCurrentTime = CurrentTime;
+    layer.xGetLastError = GetLastError;
+    layer.xCurrentTimeInt64 = CurrentTimeInt64;
+    if (layer.iVersion >= 3 && g_system->xSetSystemCall && g_system->xGetSystemCall && g_system->xNextSystemCall)
+    {
+        layer.xSetSystemCall = SetSystemCall;
+        layer.xGetSystemCall = GetSystemCall;
+        layer.xNextSystemCall = NextSystemCall;
+    }
+    if (sqlite3_vfs_register(&layer, 0) != SQLITE_OK)
+        return nullptr;
+    return layer.zName;
+}
+} // namespace
+
+const char* SqliteLogVfsName()
+{
+    static const char* const name = Register();
+    return name;
+}
