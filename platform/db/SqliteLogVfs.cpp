@@ -20,6 +20,14 @@
 //   SQLite takes the log up to its last whole commit.
 // The log's page size is read from its header as SQLite writes it; a log
 // whose header was not seen here is written as SQLite asks.
+//
+// A checkpoint's copies of the log's pages into the database file are held
+// the same way between SQLite's notices of the checkpoint's start and end
+// (the pages go in their order, so that runs of them follow one another):
+// the end comes before the shared memory records the pages as copied, and
+// it writes what is held; until then every reader takes those pages from
+// the log. A process that dies in a checkpoint leaves the log whole, and
+// the next checkpoint copies its pages again.
 
 #include "platform/db/SqliteLogVfs.h"
 
@@ -56,7 +64,8 @@ struct LayerFile
     const char* mainName = nullptr; // a main file's name: its key among the open main files
     LayerFile* log = nullptr;       // a main file: its write-ahead log, while open
     LayerFile* main = nullptr;      // a log: its main file
-    // A log's bytes held, from heldAt.
+    bool checkpointing = false;     // a main file whose log is being copied into it
+    // The bytes held (a log's, or a main file's in a checkpoint), from heldAt.
     std::vector<char> held;
     sqlite3_int64 heldAt = 0;
     sqlite3_int64 pageSize = 0;  // from the log's header; 0 while unknown
@@ -90,66 +99,54 @@ std::uint32_t BigEndian32(const void* p)
            static_cast<std::uint32_t>(b[2]) << 8 | b[3];
 }
 
-// Writes what the log holds.
-int WriteHeld(LayerFile* log)
+// Writes what the file holds.
+int WriteHeld(LayerFile* f)
 {
-    if (log->failed != SQLITE_OK)
-        return log->failed;
-    log->commitEnd = 0;
-    if (log->held.empty())
+    if (f->failed != SQLITE_OK)
+        return f->failed;
+    f->commitEnd = 0;
+    if (f->held.empty())
         return SQLITE_OK;
     // In pieces no larger than the writes SQLite makes itself (the system
     // layer takes no more than 128 KiB in one call).
     int rc = SQLITE_OK;
-    for (std::size_t at = 0; rc == SQLITE_OK && at < log->held.size(); at += kWriteMost)
+    for (std::size_t at = 0; rc == SQLITE_OK && at < f->held.size(); at += kWriteMost)
     {
-        const std::size_t n = std::min(kWriteMost, log->held.size() - at);
-        rc = log->real->pMethods->xWrite(log->real, log->held.data() + at, static_cast<int>(n),
-                                         log->heldAt + static_cast<sqlite3_int64>(at));
+        const std::size_t n = std::min(kWriteMost, f->held.size() - at);
+        rc = f->real->pMethods->xWrite(f->real, f->held.data() + at, static_cast<int>(n),
+                                       f->heldAt + static_cast<sqlite3_int64>(at));
     }
-    log->held.clear();
+    f->held.clear();
     if (rc != SQLITE_OK)
-        log->failed = rc;
+        f->failed = rc;
     return rc;
 }
 
-// Before any call but a held write: the bytes held for the file's log (or
-// the log's own) are written.
+// Before any call but a write that is held: the bytes held for the file
+// (a main file's, and its log's) are written.
 int Settle(LayerFile* f)
 {
-    if (f->kind == LayerFile::kLog)
-        return WriteHeld(f);
+    int rc = WriteHeld(f);
     if (f->kind == LayerFile::kMain && f->log)
-        return WriteHeld(f->log);
-    return SQLITE_OK;
+    {
+        const int logged = WriteHeld(f->log);
+        if (rc == SQLITE_OK)
+            rc = logged;
+    }
+    return rc;
 }
 
-int LogWrite(LayerFile* f, const void* data, int amount, sqlite3_int64 offset)
+// Holds the write after those held when it follows them (what is held is
+// written first when it does not, or when it would hold too much).
+int Hold(LayerFile* f, const void* data, int amount, sqlite3_int64 offset)
 {
-    if (f->failed != SQLITE_OK)
-        return f->failed;
     const auto size = static_cast<std::size_t>(amount);
-    if (offset == 0 && amount >= kLogHeaderSize)
-    {
-        // The log's header: its page size in bytes 8 to 11.
-        const std::uint32_t page = BigEndian32(static_cast<const char*>(data) + 8);
-        f->pageSize = page >= 512 && page <= 65536 && (page & (page - 1)) == 0 ? page : 0;
-    }
     const sqlite3_int64 heldEnd = f->heldAt + static_cast<sqlite3_int64>(f->held.size());
     if (!f->held.empty() && (offset != heldEnd || f->held.size() + size > kHeldMost))
         if (const int rc = WriteHeld(f); rc != SQLITE_OK)
             return rc;
-    if (f->pageSize == 0 || size > kHeldMost)
-    {
-        if (const int rc = WriteHeld(f); rc != SQLITE_OK)
-            return rc;
+    if (size > kHeldMost)
         return f->real->pMethods->xWrite(f->real, data, amount, offset);
-    }
-    // A frame's header: a commit's last frame names the database's size.
-    const sqlite3_int64 frame = kFrameHeaderSize + f->pageSize;
-    if (offset >= kLogHeaderSize && (offset - kLogHeaderSize) % frame == 0 && amount >= kFrameHeaderSize &&
-        BigEndian32(static_cast<const char*>(data) + 4) != 0)
-        f->commitEnd = offset + frame;
     if (f->held.empty())
     {
         f->heldAt = offset;
@@ -158,6 +155,33 @@ int LogWrite(LayerFile* f, const void* data, int amount, sqlite3_int64 offset)
     }
     const auto* bytes = static_cast<const char*>(data);
     f->held.insert(f->held.end(), bytes, bytes + size);
+    return SQLITE_OK;
+}
+
+int LogWrite(LayerFile* f, const void* data, int amount, sqlite3_int64 offset)
+{
+    if (f->failed != SQLITE_OK)
+        return f->failed;
+    if (offset == 0 && amount >= kLogHeaderSize)
+    {
+        // The log's header: its page size in bytes 8 to 11.
+        const std::uint32_t page = BigEndian32(static_cast<const char*>(data) + 8);
+        f->pageSize = page >= 512 && page <= 65536 && (page & (page - 1)) == 0 ? page : 0;
+    }
+    if (f->pageSize == 0)
+    {
+        if (const int rc = WriteHeld(f); rc != SQLITE_OK)
+            return rc;
+        return f->real->pMethods->xWrite(f->real, data, amount, offset);
+    }
+    // A frame's header: a commit's last frame names the database's size.
+    const sqlite3_int64 frame = kFrameHeaderSize + f->pageSize;
+    const bool commitFrame = offset >= kLogHeaderSize && (offset - kLogHeaderSize) % frame == 0 &&
+                             amount >= kFrameHeaderSize && BigEndian32(static_cast<const char*>(data) + 4) != 0;
+    if (const int rc = Hold(f, data, amount, offset); rc != SQLITE_OK)
+        return rc;
+    if (commitFrame)
+        f->commitEnd = offset + frame;
     if (f->commitEnd != 0 && f->heldAt + static_cast<sqlite3_int64>(f->held.size()) >= f->commitEnd)
         return WriteHeld(f);
     return SQLITE_OK;
@@ -205,6 +229,15 @@ int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
     LayerFile* f = Of(file);
     if (f->kind == LayerFile::kLog)
         return LogWrite(f, data, amount, offset);
+    if (f->checkpointing)
+    {
+        if (f->failed != SQLITE_OK)
+            return f->failed;
+        if (f->log)
+            if (const int rc = WriteHeld(f->log); rc != SQLITE_OK)
+                return rc;
+        return Hold(f, data, amount, offset);
+    }
     if (const int rc = Settle(f); rc != SQLITE_OK)
         return rc;
     return f->real->pMethods->xWrite(f->real, data, amount, offset);
@@ -261,8 +294,15 @@ int CheckReservedLock(sqlite3_file* file, int* out)
 int FileControl(sqlite3_file* file, int op, void* arg)
 {
     LayerFile* f = Of(file);
+    // A checkpoint copies the log's pages into the file between these two
+    // (in the order of the pages, so that many follow one another), and
+    // records them as copied in the shared memory after the second.
+    if (f->kind == LayerFile::kMain && (op == SQLITE_FCNTL_CKPT_START || op == SQLITE_FCNTL_CKPT_DONE))
+        f->checkpointing = false;
     if (const int rc = Settle(f); rc != SQLITE_OK)
         return rc;
+    if (f->kind == LayerFile::kMain && op == SQLITE_FCNTL_CKPT_START)
+        f->checkpointing = true;
     return f->real->pMethods->xFileControl(f->real, op, arg);
 }
 

@@ -61,7 +61,8 @@ long long SoundRows(CDbConnection& db)
 } // namespace
 
 // A commit's pages go to the log in a few writes instead of two for each
-// page, and another connection sees the whole commit as soon as it returns.
+// page, and another connection sees the whole commit as soon as it returns;
+// a checkpoint writes them into the file a few at a time too.
 TEST(SqliteLogLayer, ACommitsFramesAreWrittenTogetherAndSeenAtOnce)
 {
     testsupport::TempFolder folder("sqlitelog");
@@ -83,6 +84,17 @@ TEST(SqliteLogLayer, ACommitsFramesAreWrittenTogetherAndSeenAtOnce)
     ASSERT_GE(frames, 50);
     // Two calls a frame when the frames are written as SQLite hands them.
     EXPECT_LE(writes * 8, frames) << writes << " writes for " << frames << " frames";
+    EXPECT_EQ(SoundRows(reader), 200);
+
+    // The checkpoint copies the pages into the file a run of them at a time.
+    const long long fileBefore = FileSize(path);
+    const long long copyBefore = WriteCalls();
+    writer.QueryValue("PRAGMA wal_checkpoint(TRUNCATE)");
+    const long long copies = WriteCalls() - copyBefore;
+    const long long pages = (FileSize(path) - fileBefore) / 4096;
+    ASSERT_GE(pages, 50);
+    EXPECT_EQ(FileSize(path + "-wal"), 0);
+    EXPECT_LE(copies * 8, pages) << copies << " writes for " << pages << " pages";
     EXPECT_EQ(SoundRows(reader), 200);
 }
 
