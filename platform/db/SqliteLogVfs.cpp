@@ -200,7 +200,14 @@ int Close(sqlite3_file* file)
                 f->log->main = nullptr;
         }
         if (f->kind == LayerFile::kLog && f->main && f->main->log == f)
+        {
+            // A main file holds a checkpoint's writes only while its log is open.
             f->main->log = nullptr;
+            f->main->checkpointing = false;
+            const int held = WriteHeld(f->main);
+            if (rc == SQLITE_OK)
+                rc = held;
+        }
     }
     const int closed = f->real->pMethods->xClose(f->real);
     if (rc == SQLITE_OK)
@@ -229,7 +236,7 @@ int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
     LayerFile* f = Of(file);
     if (f->kind == LayerFile::kLog)
         return LogWrite(f, data, amount, offset);
-    if (f->checkpointing)
+    if (f->checkpointing && f->log)
     {
         if (f->failed != SQLITE_OK)
             return f->failed;
