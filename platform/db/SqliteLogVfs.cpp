@@ -19,7 +19,13 @@
 //   commit after its last commit, as SQLite's own writes cut short would:
 //   SQLite takes the log up to its last whole commit.
 // The log's page size is read from its header as SQLite writes it; a log
-// whose header was not seen here is written as SQLite asks.
+// whose header was not seen here is written as SQLite asks. A read of the
+// log after all the bytes held leaves them held (it reads the same either
+// way). A commit that changed pages it had already written to the log
+// writes the checksums of every frame from the first of them again (each
+// frame read whole, then its header written): the header is held with the
+// page just read, as the file holds it, so that those frames go out as a
+// run of bytes too.
 //
 // A checkpoint's copies of the log's pages into the database file are held
 // the same way between SQLite's notices of the checkpoint's start and end
@@ -71,6 +77,10 @@ struct LayerFile
     sqlite3_int64 pageSize = 0;  // from the log's header; 0 while unknown
     sqlite3_int64 commitEnd = 0; // the end of a commit frame held; 0 none
     int failed = SQLITE_OK;      // a write of held bytes failed: answered from then on
+    // A log's whole frame read last, as the file holds it, while nothing else
+    // was done on the log or its main file (-1: none).
+    std::vector<char> lastFrame;
+    sqlite3_int64 lastFrameAt = -1;
 };
 
 constexpr std::size_t kRealAt = (sizeof(LayerFile) + 15) / 16 * 16;
@@ -126,6 +136,9 @@ int WriteHeld(LayerFile* f)
 // (a main file's, and its log's) are written.
 int Settle(LayerFile* f)
 {
+    f->lastFrameAt = -1;
+    if (f->log)
+        f->log->lastFrameAt = -1;
     int rc = WriteHeld(f);
     if (f->kind == LayerFile::kMain && f->log)
     {
@@ -162,6 +175,20 @@ int LogWrite(LayerFile* f, const void* data, int amount, sqlite3_int64 offset)
 {
     if (f->failed != SQLITE_OK)
         return f->failed;
+    // A commit that changed a page it had written to the log before writes
+    // the checksums of the frames from there again: each frame is read
+    // whole, then its header written. The header goes with the page as the
+    // file holds it (just read), so that the frames rewritten are held as
+    // one run of bytes like new ones.
+    const bool rewritten = amount == kFrameHeaderSize && offset == f->lastFrameAt && f->pageSize != 0 &&
+                           f->lastFrame.size() == static_cast<std::size_t>(kFrameHeaderSize + f->pageSize);
+    f->lastFrameAt = -1;
+    if (rewritten)
+    {
+        std::memcpy(f->lastFrame.data(), data, kFrameHeaderSize);
+        data = f->lastFrame.data();
+        amount = static_cast<int>(f->lastFrame.size());
+    }
     if (offset == 0 && amount >= kLogHeaderSize)
     {
         // The log's header: its page size in bytes 8 to 11.
@@ -219,14 +246,29 @@ int Close(sqlite3_file* file)
 int Read(sqlite3_file* file, void* data, int amount, sqlite3_int64 offset)
 {
     LayerFile* f = Of(file);
-    if (const int rc = Settle(f); rc != SQLITE_OK)
+    // A log's bytes after all those held read the same whether or not the
+    // held ones are written: they are left held.
+    const bool afterHeld = f->kind == LayerFile::kLog && !f->held.empty() &&
+                           offset >= f->heldAt + static_cast<sqlite3_int64>(f->held.size());
+    if (afterHeld)
+        f->lastFrameAt = -1;
+    else if (const int rc = Settle(f); rc != SQLITE_OK)
         return rc;
     const int rc = f->real->pMethods->xRead(f->real, data, amount, offset);
+    if (rc != SQLITE_OK || f->kind != LayerFile::kLog)
+        return rc;
     // A log that is there already: its page size from its header, read as SQLite opens it.
-    if (rc == SQLITE_OK && f->kind == LayerFile::kLog && offset == 0 && amount >= kLogHeaderSize)
+    if (offset == 0 && amount >= kLogHeaderSize)
     {
         const std::uint32_t page = BigEndian32(static_cast<const char*>(data) + 8);
         f->pageSize = page >= 512 && page <= 65536 && (page & (page - 1)) == 0 ? page : 0;
+    }
+    const sqlite3_int64 frame = kFrameHeaderSize + f->pageSize;
+    if (f->pageSize != 0 && amount == frame && offset >= kLogHeaderSize && (offset - kLogHeaderSize) % frame == 0)
+    {
+        const auto* bytes = static_cast<const char*>(data);
+        f->lastFrame.assign(bytes, bytes + amount);
+        f->lastFrameAt = offset;
     }
     return rc;
 }

@@ -42,6 +42,9 @@ void OpenLogged(CDbConnection& db, const std::string& path)
     ASSERT_EQ(db.QueryValue("PRAGMA journal_mode = WAL").AsText(), CString("wal"));
     db.Execute("PRAGMA synchronous = NORMAL");
     db.Execute("CREATE TABLE IF NOT EXISTS t (k INTEGER PRIMARY KEY, v TEXT)");
+    // An index whose pages a transaction changes again and again, as the
+    // results tables' key indexes are.
+    db.Execute("CREATE INDEX IF NOT EXISTS t_spread ON t (k % 7, v)");
 }
 
 // Adds rows first..last, each of about a kilobyte that tells its number.
@@ -99,9 +102,9 @@ TEST(SqliteLogLayer, ACommitsFramesAreWrittenTogetherAndSeenAtOnce)
 }
 
 // Pages a transaction wrote to the log before its commit (its cache full)
-// are read back as written; a process killed right after a commit, or in
-// the middle of its next transaction, leaves a file holding exactly its
-// commits.
+// are read back as written, and their checksums written again at the
+// commit; a process killed right after a commit, or in the middle of its
+// next transaction, leaves a file holding exactly its commits.
 TEST(SqliteLogLayer, FramesHeldAreReadBackAndAKilledWriterKeepsItsCommits)
 {
     const struct
@@ -120,7 +123,14 @@ TEST(SqliteLogLayer, FramesHeldAreReadBackAndAKilledWriterKeepsItsCommits)
             writer.BeginTrans();
             AddRows(writer, 1, 600);
             EXPECT_EQ(SoundRows(writer), 600) << k.when;
+            // The commit writes the checksums of the frames after the first
+            // it changed again: together, as new frames are.
+            const long long writesBefore = WriteCalls();
             writer.CommitTrans();
+            const long long writes = WriteCalls() - writesBefore;
+            const long long frames = (FileSize(path + "-wal") - 32) / (24 + 4096);
+            ASSERT_GE(frames, 150);
+            EXPECT_LE(writes * 8, frames) << writes << " writes for " << frames << " frames";
             EXPECT_EQ(SoundRows(writer), 600) << k.when;
         }
 
@@ -133,12 +143,12 @@ TEST(SqliteLogLayer, FramesHeldAreReadBackAndAKilledWriterKeepsItsCommits)
                 CDbConnection writer;
                 writer.OpenFile(path.c_str(), false, false);
                 writer.Execute("PRAGMA synchronous = NORMAL");
+                writer.Execute("PRAGMA cache_size = 10");
                 writer.BeginTrans();
                 AddRows(writer, 601, 700);
                 writer.CommitTrans();
                 if (k.nextTransaction)
                 {
-                    writer.Execute("PRAGMA cache_size = 10");
                     writer.BeginTrans();
                     AddRows(writer, 701, 1500);
                 }
