@@ -26,14 +26,15 @@
 // frame read whole, then its header written): the header is held with the
 // page just read, as the file holds it, so that those frames go out as a
 // run of bytes too.
+// - A write of held bytes that fails loses writes SQLite was told were
+//   made: the log answers that failure to every call from then on, so that
+//   no transaction of the connection commits over them.
 //
-// A checkpoint's copies of the log's pages into the database file are held
-// the same way between SQLite's notices of the checkpoint's start and end
-// (the pages go in their order, so that runs of them follow one another):
-// the end comes before the shared memory records the pages as copied, and
-// it writes what is held; until then every reader takes those pages from
-// the log. A process that dies in a checkpoint leaves the log whole, and
-// the next checkpoint copies its pages again.
+// A checkpoint's copies of the log's pages into the database file are not
+// held: SQLite records them as copied, for every reader, right after its
+// notice that the copy ended, whose answer it does not look at; a failed
+// write of held pages there would go unseen and readers would take the
+// pages from the file as they were.
 
 #include "platform/db/SqliteLogVfs.h"
 
@@ -70,8 +71,7 @@ struct LayerFile
     const char* mainName = nullptr; // a main file's name: its key among the open main files
     LayerFile* log = nullptr;       // a main file: its write-ahead log, while open
     LayerFile* main = nullptr;      // a log: its main file
-    bool checkpointing = false;     // a main file whose log is being copied into it
-    // The bytes held (a log's, or a main file's in a checkpoint), from heldAt.
+    // A log's bytes held, from heldAt.
     std::vector<char> held;
     sqlite3_int64 heldAt = 0;
     sqlite3_int64 pageSize = 0;  // from the log's header; 0 while unknown
@@ -109,7 +109,7 @@ std::uint32_t BigEndian32(const void* p)
            static_cast<std::uint32_t>(b[2]) << 8 | b[3];
 }
 
-// Writes what the file holds.
+// Writes what the log holds.
 int WriteHeld(LayerFile* f)
 {
     if (f->failed != SQLITE_OK)
@@ -132,21 +132,15 @@ int WriteHeld(LayerFile* f)
     return rc;
 }
 
-// Before any call but a write that is held: the bytes held for the file
-// (a main file's, and its log's) are written.
+// Before any call but a write that is held: the bytes the file's log (or
+// the log itself) holds are written.
 int Settle(LayerFile* f)
 {
-    f->lastFrameAt = -1;
-    if (f->log)
-        f->log->lastFrameAt = -1;
-    int rc = WriteHeld(f);
-    if (f->kind == LayerFile::kMain && f->log)
-    {
-        const int logged = WriteHeld(f->log);
-        if (rc == SQLITE_OK)
-            rc = logged;
-    }
-    return rc;
+    LayerFile* log = f->kind == LayerFile::kLog ? f : f->kind == LayerFile::kMain ? f->log : nullptr;
+    if (log == nullptr)
+        return SQLITE_OK;
+    log->lastFrameAt = -1;
+    return WriteHeld(log);
 }
 
 // Holds the write after those held when it follows them (what is held is
@@ -227,14 +221,7 @@ int Close(sqlite3_file* file)
                 f->log->main = nullptr;
         }
         if (f->kind == LayerFile::kLog && f->main && f->main->log == f)
-        {
-            // A main file holds a checkpoint's writes only while its log is open.
             f->main->log = nullptr;
-            f->main->checkpointing = false;
-            const int held = WriteHeld(f->main);
-            if (rc == SQLITE_OK)
-                rc = held;
-        }
     }
     const int closed = f->real->pMethods->xClose(f->real);
     if (rc == SQLITE_OK)
@@ -278,15 +265,6 @@ int Write(sqlite3_file* file, const void* data, int amount, sqlite3_int64 offset
     LayerFile* f = Of(file);
     if (f->kind == LayerFile::kLog)
         return LogWrite(f, data, amount, offset);
-    if (f->checkpointing && f->log)
-    {
-        if (f->failed != SQLITE_OK)
-            return f->failed;
-        if (f->log)
-            if (const int rc = WriteHeld(f->log); rc != SQLITE_OK)
-                return rc;
-        return Hold(f, data, amount, offset);
-    }
     if (const int rc = Settle(f); rc != SQLITE_OK)
         return rc;
     return f->real->pMethods->xWrite(f->real, data, amount, offset);
@@ -343,15 +321,8 @@ int CheckReservedLock(sqlite3_file* file, int* out)
 int FileControl(sqlite3_file* file, int op, void* arg)
 {
     LayerFile* f = Of(file);
-    // A checkpoint copies the log's pages into the file between these two
-    // (in the order of the pages, so that many follow one another), and
-    // records them as copied in the shared memory after the second.
-    if (f->kind == LayerFile::kMain && (op == SQLITE_FCNTL_CKPT_START || op == SQLITE_FCNTL_CKPT_DONE))
-        f->checkpointing = false;
     if (const int rc = Settle(f); rc != SQLITE_OK)
         return rc;
-    if (f->kind == LayerFile::kMain && op == SQLITE_FCNTL_CKPT_START)
-        f->checkpointing = true;
     return f->real->pMethods->xFileControl(f->real, op, arg);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,8 +65,7 @@ long long SoundRows(CDbConnection& db)
 } // namespace
 
 // A commit's pages go to the log in a few writes instead of two for each
-// page, and another connection sees the whole commit as soon as it returns;
-// a checkpoint writes them into the file a few at a time too.
+// page, and another connection sees the whole commit as soon as it returns.
 TEST(SqliteLogLayer, ACommitsFramesAreWrittenTogetherAndSeenAtOnce)
 {
     testsupport::TempFolder folder("sqlitelog");
@@ -87,17 +87,6 @@ TEST(SqliteLogLayer, ACommitsFramesAreWrittenTogetherAndSeenAtOnce)
     ASSERT_GE(frames, 50);
     // Two calls a frame when the frames are written as SQLite hands them.
     EXPECT_LE(writes * 8, frames) << writes << " writes for " << frames << " frames";
-    EXPECT_EQ(SoundRows(reader), 200);
-
-    // The checkpoint copies the pages into the file a run of them at a time.
-    const long long fileBefore = FileSize(path);
-    const long long copyBefore = WriteCalls();
-    writer.QueryValue("PRAGMA wal_checkpoint(TRUNCATE)");
-    const long long copies = WriteCalls() - copyBefore;
-    const long long pages = (FileSize(path) - fileBefore) / 4096;
-    ASSERT_GE(pages, 50);
-    EXPECT_EQ(FileSize(path + "-wal"), 0);
-    EXPECT_LE(copies * 8, pages) << copies << " writes for " << pages << " pages";
     EXPECT_EQ(SoundRows(reader), 200);
 }
 
@@ -171,4 +160,61 @@ TEST(SqliteLogLayer, FramesHeldAreReadBackAndAKilledWriterKeepsItsCommits)
         EXPECT_EQ(after.QueryValue("PRAGMA integrity_check").AsText(), CString("ok")) << k.when;
         EXPECT_EQ(SoundRows(after), 700) << k.when;
     }
+}
+
+// A commit whose frames cannot all be written fails (the file's size limit
+// reached), and the file keeps the commits before it.
+TEST(SqliteLogLayer, ACommitThatCannotBeWrittenFails)
+{
+    testsupport::TempFolder folder("sqlitelog");
+    const std::string path = folder / "r.db";
+    {
+        CDbConnection writer;
+        OpenLogged(writer, path);
+        writer.BeginTrans();
+        AddRows(writer, 1, 100);
+        writer.CommitTrans();
+    }
+    // Room for the file and its other companions, not for the next commit's frames.
+    const long long limit = FileSize(path) + 128 * 1024;
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+        CDbConnection writer;
+        try
+        {
+            writer.OpenFile(path.c_str(), false, false);
+            writer.Execute("PRAGMA synchronous = NORMAL");
+            writer.BeginTrans();
+            AddRows(writer, 101, 400);
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+            ::_exit(3);
+        }
+        try
+        {
+            writer.CommitTrans();
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+            ::_exit(0);
+        }
+        // The commit said it was stored: left as it stands.
+        ::_exit(5);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the commit was reported stored: " << status;
+
+    CDbConnection after;
+    after.OpenFile(path.c_str(), true, false);
+    EXPECT_EQ(after.QueryValue("PRAGMA integrity_check").AsText(), CString("ok"));
+    EXPECT_EQ(SoundRows(after), 100);
 }
