@@ -40,7 +40,6 @@
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -51,8 +50,9 @@
 
 namespace
 {
-constexpr std::size_t kHeldMost = 512 * 1024; // bytes held before they are written anyway
-constexpr std::size_t kWriteMost = 65536;     // bytes handed to the system layer in one write
+// Bytes held at most: written in one call, no larger than the writes SQLite
+// makes itself (the system layer takes no more than 128 KiB in one call).
+constexpr std::size_t kHeldMost = 64 * 1024;
 constexpr sqlite3_int64 kLogHeaderSize = 32;
 constexpr sqlite3_int64 kFrameHeaderSize = 24;
 
@@ -117,15 +117,7 @@ int WriteHeld(LayerFile* f)
     f->commitEnd = 0;
     if (f->held.empty())
         return SQLITE_OK;
-    // In pieces no larger than the writes SQLite makes itself (the system
-    // layer takes no more than 128 KiB in one call).
-    int rc = SQLITE_OK;
-    for (std::size_t at = 0; rc == SQLITE_OK && at < f->held.size(); at += kWriteMost)
-    {
-        const std::size_t n = std::min(kWriteMost, f->held.size() - at);
-        rc = f->real->pMethods->xWrite(f->real, f->held.data() + at, static_cast<int>(n),
-                                       f->heldAt + static_cast<sqlite3_int64>(at));
-    }
+    const int rc = f->real->pMethods->xWrite(f->real, f->held.data(), static_cast<int>(f->held.size()), f->heldAt);
     f->held.clear();
     if (rc != SQLITE_OK)
         f->failed = rc;
