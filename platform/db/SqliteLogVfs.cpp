@@ -18,6 +18,9 @@
 // - A process that dies holding frames leaves the log with frames of no
 //   commit after its last commit, as SQLite's own writes cut short would:
 //   SQLite takes the log up to its last whole commit.
+// - A write of held bytes that fails loses writes SQLite was told were
+//   made: the log answers that failure to every call from then on, so that
+//   no transaction of the connection commits over them.
 // The log's page size is read from its header as SQLite writes it; a log
 // whose header was not seen here is written as SQLite asks. A read of the
 // log after all the bytes held leaves them held (it reads the same either
@@ -26,9 +29,6 @@
 // frame read whole, then its header written): the header is held with the
 // page just read, as the file holds it, so that those frames go out as a
 // run of bytes too.
-// - A write of held bytes that fails loses writes SQLite was told were
-//   made: the log answers that failure to every call from then on, so that
-//   no transaction of the connection commits over them.
 //
 // A checkpoint's copies of the log's pages into the database file are not
 // held: SQLite records them as copied, for every reader, right after its
@@ -114,13 +114,15 @@ int WriteHeld(LayerFile* f)
 {
     if (f->failed != SQLITE_OK)
         return f->failed;
-    f->commitEnd = 0;
     if (f->held.empty())
         return SQLITE_OK;
+    const sqlite3_int64 heldEnd = f->heldAt + static_cast<sqlite3_int64>(f->held.size());
     const int rc = f->real->pMethods->xWrite(f->real, f->held.data(), static_cast<int>(f->held.size()), f->heldAt);
     f->held.clear();
     if (rc != SQLITE_OK)
         f->failed = rc;
+    else if (heldEnd >= f->commitEnd)
+        f->commitEnd = 0;
     return rc;
 }
 
@@ -145,7 +147,12 @@ int Hold(LayerFile* f, const void* data, int amount, sqlite3_int64 offset)
         if (const int rc = WriteHeld(f); rc != SQLITE_OK)
             return rc;
     if (size > kHeldMost)
-        return f->real->pMethods->xWrite(f->real, data, amount, offset);
+    {
+        const int rc = f->real->pMethods->xWrite(f->real, data, amount, offset);
+        if (rc == SQLITE_OK && offset + amount >= f->commitEnd)
+            f->commitEnd = 0;
+        return rc;
+    }
     if (f->held.empty())
     {
         f->heldAt = offset;
@@ -187,15 +194,16 @@ int LogWrite(LayerFile* f, const void* data, int amount, sqlite3_int64 offset)
             return rc;
         return f->real->pMethods->xWrite(f->real, data, amount, offset);
     }
-    // A frame's header: a commit's last frame names the database's size.
+    // A frame's header: a commit's last frame names the database's size. The
+    // commit is written, whatever was written before to make room, once its
+    // frame's last byte is held.
     const sqlite3_int64 frame = kFrameHeaderSize + f->pageSize;
-    const bool commitFrame = offset >= kLogHeaderSize && (offset - kLogHeaderSize) % frame == 0 &&
-                             amount >= kFrameHeaderSize && BigEndian32(static_cast<const char*>(data) + 4) != 0;
+    if (offset >= kLogHeaderSize && (offset - kLogHeaderSize) % frame == 0 && amount >= kFrameHeaderSize &&
+        BigEndian32(static_cast<const char*>(data) + 4) != 0)
+        f->commitEnd = offset + frame;
     if (const int rc = Hold(f, data, amount, offset); rc != SQLITE_OK)
         return rc;
-    if (commitFrame)
-        f->commitEnd = offset + frame;
-    if (f->commitEnd != 0 && f->heldAt + static_cast<sqlite3_int64>(f->held.size()) >= f->commitEnd)
+    if (f->commitEnd != 0 && !f->held.empty() && f->heldAt + static_cast<sqlite3_int64>(f->held.size()) >= f->commitEnd)
         return WriteHeld(f);
     return SQLITE_OK;
 }
