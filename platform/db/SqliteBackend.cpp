@@ -19,6 +19,7 @@
 #include "platform/db/DbBackend.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqliteImage.h"
+#include "platform/db/SqliteLogVfs.h"
 #include "platform/os/Path.h"
 #include "platform/os/SmallBlocks.h"
 
@@ -858,7 +859,9 @@ std::unique_ptr<CDbBackend> OpenSqliteBackend(const CString& strPath, bool bRead
     if (bNoFollow)
         flags |= SQLITE_OPEN_NOFOLLOW;
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    // A connection that writes goes through the layer that writes a
+    // write-ahead log's frames of a commit together.
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, bReadOnly ? nullptr : SqliteLogVfsName());
     if (rc != SQLITE_OK)
     {
         CDbErrorInfo info;
