@@ -386,67 +386,51 @@ int Unfetch(sqlite3_file* file, sqlite3_int64 offset, void* p)
     return f->real->pMethods->xUnfetch(f->real, offset, p);
 }
 
+// The layer's methods as far as `version` of the interface has them.
+constexpr sqlite3_io_methods MethodsOfVersion(int version)
+{
+    sqlite3_io_methods m = {3,
+                            Close,
+                            Read,
+                            Write,
+                            Truncate,
+                            Sync,
+                            FileSize,
+                            Lock,
+                            Unlock,
+                            CheckReservedLock,
+                            FileControl,
+                            SectorSize,
+                            DeviceCharacteristics,
+                            ShmMap,
+                            ShmLock,
+                            ShmBarrier,
+                            ShmUnmap,
+                            Fetch,
+                            Unfetch};
+    m.iVersion = version;
+    if (version < 3)
+    {
+        m.xFetch = nullptr;
+        m.xUnfetch = nullptr;
+    }
+    if (version < 2)
+    {
+        m.xShmMap = nullptr;
+        m.xShmLock = nullptr;
+        m.xShmBarrier = nullptr;
+        m.xShmUnmap = nullptr;
+    }
+    return m;
+}
+
 // The methods of a file, of the version (and with the shared memory) of the
 // system's file under it.
 const sqlite3_io_methods* MethodsFor(const sqlite3_io_methods* real)
 {
-    static const sqlite3_io_methods v1 = {1,
-                                          Close,
-                                          Read,
-                                          Write,
-                                          Truncate,
-                                          Sync,
-                                          FileSize,
-                                          Lock,
-                                          Unlock,
-                                          CheckReservedLock,
-                                          FileControl,
-                                          SectorSize,
-                                          DeviceCharacteristics,
-                                          nullptr,
-                                          nullptr,
-                                          nullptr,
-                                          nullptr,
-                                          nullptr,
-                                          nullptr};
-    static const sqlite3_io_methods v2 = {2,
-                                          Close,
-                                          Read,
-                                          Write,
-                                          Truncate,
-                                          Sync,
-                                          FileSize,
-                                          Lock,
-                                          Unlock,
-                                          CheckReservedLock,
-                                          FileControl,
-                                          SectorSize,
-                                          DeviceCharacteristics,
-                                          ShmMap,
-                                          ShmLock,
-                                          ShmBarrier,
-                                          ShmUnmap,
-                                          nullptr,
-                                          nullptr};
-    static const sqlite3_io_methods v3 = {3,
-                                          Close,
-                                          Read,
-                                          Write,
-                                          Truncate,
-                                          Sync,
-                                          FileSize,
-                                          Lock,
-                                          Unlock,
-                                          CheckReservedLock,
-                                          FileControl,
-                                          SectorSize,
-                                          DeviceCharacteristics,
-                                          ShmMap,
-                                          ShmLock,
-                                          ShmBarrier,
-                                          ShmUnmap,
-                                          Fetch,
-                                          Unfetch};
+    static const sqlite3_io_methods v1 = MethodsOfVersion(1);
+    static const sqlite3_io_methods v2 = MethodsOfVersion(2);
+    static const sqlite3_io_methods v3 = MethodsOfVersion(3);
     const bool shm = real->iVersion >= 2 && real->xShmMap && real->xShmLock && real->xShmBarrier && real->xShmUnmap;
     if (shm && real->iVersion >= 3 && real->xFetch && real->xUnfetch)
         return &v3;

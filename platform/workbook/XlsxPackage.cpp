@@ -311,6 +311,29 @@ void DosTime(std::time_t now, uint16_t& time, uint16_t& date)
     time = static_cast<uint16_t>((local.tm_hour << 11) + (local.tm_min << 5) + (local.tm_sec >> 1));
 }
 
+// A part's place in the package: its stream's checksum and sizes, and where
+// its local header starts.
+struct CEntry
+{
+    uint32_t crc, compressed, size, offset;
+};
+
+// The fields a part's local header and its central directory entry share,
+// in the same order: the version needed, the flags, the method, the time and
+// date, the checksum, the two sizes and the name's length (26 bytes).
+void PutEntryFields(char* at, const CEntry& entry, uint16_t time, uint16_t date, size_t nameLength)
+{
+    PutLe16(at, kVersionNeeded);
+    PutLe16(at + 2, kFastDeflateFlags);
+    PutLe16(at + 4, ZIP_CM_DEFLATE);
+    PutLe16(at + 6, time);
+    PutLe16(at + 8, date);
+    PutLe32(at + 10, entry.crc);
+    PutLe32(at + 14, entry.compressed);
+    PutLe32(at + 18, entry.size);
+    PutLe16(at + 22, static_cast<uint16_t>(nameLength));
+}
+
 // A package of parts all held whole (up to the size deflated here) or
 // deflated ahead, written here byte for byte as libzip writes it, each part's
 // stream deflated straight into its place: the container of a report's
@@ -340,10 +363,6 @@ bool ZipHeldParts(const std::vector<CPackagePart>& parts, std::string& out)
         return false;
     uint16_t time = 0, date = 0;
     DosTime(std::time(nullptr), time, date);
-    struct CEntry
-    {
-        uint32_t crc, compressed, size, offset;
-    };
     std::vector<CEntry> entries;
     entries.reserve(parts.size());
     CPartCompressor compressor;
@@ -388,15 +407,7 @@ bool ZipHeldParts(const std::vector<CPackagePart>& parts, std::string& out)
             return fail();
         char* header = out.data() + at;
         PutLe32(header, 0x04034b50);
-        PutLe16(header + 4, kVersionNeeded);
-        PutLe16(header + 6, kFastDeflateFlags);
-        PutLe16(header + 8, ZIP_CM_DEFLATE);
-        PutLe16(header + 10, time);
-        PutLe16(header + 12, date);
-        PutLe32(header + 14, entry.crc);
-        PutLe32(header + 18, entry.compressed);
-        PutLe32(header + 22, entry.size);
-        PutLe16(header + 26, static_cast<uint16_t>(part.name.size()));
+        PutEntryFields(header + 4, entry, time, date, part.name.size());
         PutLe16(header + 28, 0);
         std::memcpy(header + kLocalHeaderSize, part.name.data(), part.name.size());
         entries.push_back(entry);
@@ -415,15 +426,7 @@ bool ZipHeldParts(const std::vector<CPackagePart>& parts, std::string& out)
         const std::string& name = parts[i].name;
         PutLe32(at, 0x02014b50);
         PutLe16(at + 4, kVersionMadeBy);
-        PutLe16(at + 6, kVersionNeeded);
-        PutLe16(at + 8, kFastDeflateFlags);
-        PutLe16(at + 10, ZIP_CM_DEFLATE);
-        PutLe16(at + 12, time);
-        PutLe16(at + 14, date);
-        PutLe32(at + 16, entry.crc);
-        PutLe32(at + 20, entry.compressed);
-        PutLe32(at + 24, entry.size);
-        PutLe16(at + 28, static_cast<uint16_t>(name.size()));
+        PutEntryFields(at + 6, entry, time, date, name.size());
         std::memset(at + 30, 0, 8); // no extra field, comment, disk or internal attributes
         PutLe32(at + 38, kExternalAttributes);
         PutLe32(at + 42, entry.offset);
