@@ -4,12 +4,14 @@
 #include "lib/engine/EngineHost.h"
 #include "lib/engine/HelperTasks.h"
 #include "lib/engine/PeriodCoefficients.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -453,11 +455,98 @@ std::shared_ptr<const KeptSummary> SummaryOf(TableCacheFacts&& facts, CString& e
     }
     return made;
 }
+bool SameNames(const CStringArray& a, const CStringArray& b)
+{
+    if (a.GetSize() != b.GetSize())
+        return false;
+    for (INT_PTR i = 0; i < a.GetSize(); ++i)
+        if (a[i] != b[i])
+            return false;
+    return true;
+}
+
+bool SameCacheTable(const CTableFilTable& a, const CTableFilTable& b)
+{
+    const std::size_t values = static_cast<std::size_t>(a.m_arrValues.GetSize());
+    return a.m_strName == b.m_strName && values == static_cast<std::size_t>(b.m_arrValues.GetSize()) &&
+           SameNames(a.m_arrRowNames, b.m_arrRowNames) && SameNames(a.m_arrColumnNames, b.m_arrColumnNames) &&
+           SameNames(a.m_arrRowTexts, b.m_arrRowTexts) &&
+           (values == 0 || std::memcmp(a.m_arrValues.GetData(), b.m_arrValues.GetData(), values * sizeof(float)) == 0);
+}
+
+// The classic cache last written into the run's memory of a folder's work
+// files: what its bytes were made of and the marks the two files took. A
+// case whose tables are the same, while both files keep their marks, finds
+// the files holding what it would write: nothing is built or written. A
+// file changed since (by the engine, a step of the run or a program handed
+// the folder), or gone to the folder, has another mark or none, and is
+// written again.
+struct WrittenClassicCache
+{
+    std::string filPath;
+    int capacity = 0, modelType = 0;
+    std::shared_ptr<const KeptSummary> summary;
+    std::vector<std::unique_ptr<CTableFilTable>> tables;
+    std::uint64_t mapMark = 0, filMark = 0;
+};
+
+std::mutex g_writtenMutex;
+std::map<std::string, WrittenClassicCache> g_written; // by the index file's path
+std::atomic<std::size_t> g_classicWrites{0};
+
+bool ClassicCacheHolds(const std::string& mapPath, const std::string& filPath, int capacity, int modelType,
+                       const std::shared_ptr<const KeptSummary>& summary,
+                       const std::vector<std::unique_ptr<CTableFilTable>>& tables)
+{
+    std::lock_guard<std::mutex> lock(g_writtenMutex);
+    const auto it = g_written.find(mapPath);
+    if (it == g_written.end())
+        return false;
+    const WrittenClassicCache& w = it->second;
+    const bool holds = w.filPath == filPath && w.capacity == capacity && w.modelType == modelType &&
+                       w.summary == summary && w.tables.size() == tables.size() &&
+                       heldfiles::Mark(mapPath) == w.mapMark && heldfiles::Mark(filPath) == w.filMark &&
+                       std::equal(tables.begin(), tables.end(), w.tables.begin(),
+                                  [](const auto& a, const auto& b) { return SameCacheTable(*a, *b); });
+    if (!holds)
+        g_written.erase(it);
+    return holds;
+}
+
+// Keeps what the classic cache just written was made of, while the run
+// holds both files in memory (a file too large to hold has no mark: its
+// tables are not kept).
+void KeepClassicCache(const std::string& mapPath, const std::string& filPath, int capacity, int modelType,
+                      const std::shared_ptr<const KeptSummary>& summary,
+                      std::vector<std::unique_ptr<CTableFilTable>>&& tables)
+{
+    const std::uint64_t mapMark = heldfiles::Mark(mapPath), filMark = heldfiles::Mark(filPath);
+    std::lock_guard<std::mutex> lock(g_writtenMutex);
+    if (mapMark == 0 || filMark == 0)
+    {
+        g_written.erase(mapPath);
+        return;
+    }
+    WrittenClassicCache& w = g_written[mapPath];
+    w.filPath = filPath;
+    w.capacity = capacity;
+    w.modelType = modelType;
+    w.summary = summary;
+    w.tables = std::move(tables);
+    w.mapMark = mapMark;
+    w.filMark = filMark;
+}
+
 } // namespace
 
 std::size_t TableCacheSummariesMade()
 {
     return g_summariesMade;
+}
+
+std::size_t ClassicTableCachesWritten()
+{
+    return g_classicWrites;
 }
 
 bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model, int capacity, int modelType,
@@ -553,33 +642,43 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
     }
     const CString folder = PathFromUtf8(target.folder);
     const CString mapPath = PathFromUtf8(target.mapPath), filPath = PathFromUtf8(target.filPath);
+    const std::string mapKey = PathToUtf8(mapPath), filKey = PathToUtf8(filPath);
     const int tableCapacity = std::max<int>(capacity, 1);
+    const bool classicHeld = ClassicCacheHolds(mapKey, filKey, tableCapacity, modelType, kept, owned);
+    auto writeClassic = [&]
+    {
+        if (classicHeld)
+            return true;
+        ++g_classicWrites;
+        return formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err,
+                                               &kept->trailer);
+    };
+    bool written = false;
     if (target.caseNumber > kMatrixCase)
     {
         // A case's record goes only after the cache it belongs to is written.
-        const bool written =
-            formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err,
-                                            &kept->trailer) &&
-            formats::WriteCaseTableRecord(folder, kMatrixCase, target.caseNumber, recordTables, &summary, nullptr, err);
+        written = writeClassic() && formats::WriteCaseTableRecord(folder, kMatrixCase, target.caseNumber,
+                                                                  recordTables, &summary, nullptr, err);
         if (!written)
             error = err.str();
-        return written;
     }
-    // A new matrix's two forms of the cache are independent files, both
-    // replaced whole: written at the same time.
-    CString caseError;
-    bool classic = false, perCase = false;
-    RunTogether(
-        {[&]
-         {
-             classic = formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err,
-                                                       &kept->trailer);
-         },
-         [&] { perCase = formats::WriteCaseTableCache(folder, kMatrixCase, tables, &summary, nullptr, caseError); }},
-        WorthHelpers(model.matrix.NonZeroCount()));
-    if (!classic || !perCase)
-        error = (!classic ? err : caseError).str();
-    return classic && perCase;
+    else
+    {
+        // A new matrix's two forms of the cache are independent files, both
+        // replaced whole: written at the same time.
+        CString caseError;
+        bool classic = false, perCase = false;
+        RunTogether({[&] { classic = writeClassic(); },
+                     [&]
+                     { perCase = formats::WriteCaseTableCache(folder, kMatrixCase, tables, &summary, nullptr, caseError); }},
+                    WorthHelpers(model.matrix.NonZeroCount()));
+        if (!classic || !perCase)
+            error = (!classic ? err : caseError).str();
+        written = classic && perCase;
+    }
+    if (written && !classicHeld)
+        KeepClassicCache(mapKey, filKey, tableCapacity, modelType, kept, std::move(owned));
+    return written;
 }
 
 } // namespace qengine
