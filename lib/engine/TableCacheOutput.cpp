@@ -484,7 +484,8 @@ bool SameCacheTable(const CTableFilTable& a, const CTableFilTable& b)
 struct WrittenClassicCache
 {
     std::string filPath;
-    int capacity = 0, modelType = 0;
+    int capacity = 0;
+    int modelType = -1; // layout-allow: model-type none written yet
     std::shared_ptr<const KeptSummary> summary;
     std::vector<std::unique_ptr<CTableFilTable>> tables;
     std::uint64_t mapMark = 0, filMark = 0;
