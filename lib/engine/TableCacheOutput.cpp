@@ -455,24 +455,12 @@ std::shared_ptr<const KeptSummary> SummaryOf(TableCacheFacts&& facts, CString& e
     }
     return made;
 }
-bool SameNames(const CStringArray& a, const CStringArray& b)
+// A table of the cache as it is built from: its name there and its cells.
+struct CacheSource
 {
-    if (a.GetSize() != b.GetSize())
-        return false;
-    for (INT_PTR i = 0; i < a.GetSize(); ++i)
-        if (a[i] != b[i])
-            return false;
-    return true;
-}
-
-bool SameCacheTable(const CTableFilTable& a, const CTableFilTable& b)
-{
-    const std::size_t values = static_cast<std::size_t>(a.m_arrValues.GetSize());
-    return a.m_strName == b.m_strName && values == static_cast<std::size_t>(b.m_arrValues.GetSize()) &&
-           SameNames(a.m_arrRowNames, b.m_arrRowNames) && SameNames(a.m_arrColumnNames, b.m_arrColumnNames) &&
-           SameNames(a.m_arrRowTexts, b.m_arrRowTexts) &&
-           (values == 0 || std::memcmp(a.m_arrValues.GetData(), b.m_arrValues.GetData(), values * sizeof(float)) == 0);
-}
+    std::string name;
+    InputTable table;
+};
 
 // The classic cache last written into the run's memory of a folder's work
 // files: what its bytes were made of and the marks the two files took. A
@@ -487,7 +475,7 @@ struct WrittenClassicCache
     int capacity = 0;
     int modelType = -1; // layout-allow: model-type none written yet
     std::shared_ptr<const KeptSummary> summary;
-    std::vector<std::unique_ptr<CTableFilTable>> tables;
+    std::vector<CacheSource> tables;
     std::uint64_t mapMark = 0, filMark = 0;
 };
 
@@ -497,7 +485,7 @@ std::atomic<std::size_t> g_classicWrites{0};
 
 bool ClassicCacheHolds(const std::string& mapPath, const std::string& filPath, int capacity, int modelType,
                        const std::shared_ptr<const KeptSummary>& summary,
-                       const std::vector<std::unique_ptr<CTableFilTable>>& tables)
+                       const std::vector<CacheSource>& tables)
 {
     std::lock_guard<std::mutex> lock(g_writtenMutex);
     const auto it = g_written.find(mapPath);
@@ -508,7 +496,8 @@ bool ClassicCacheHolds(const std::string& mapPath, const std::string& filPath, i
                        w.summary == summary && w.tables.size() == tables.size() &&
                        heldfiles::Mark(mapPath) == w.mapMark && heldfiles::Mark(filPath) == w.filMark &&
                        std::equal(tables.begin(), tables.end(), w.tables.begin(),
-                                  [](const auto& a, const auto& b) { return SameCacheTable(*a, *b); });
+                                  [](const CacheSource& a, const CacheSource& b)
+                                  { return a.name == b.name && a.table.SameAs(b.table); });
     if (!holds)
         g_written.erase(it);
     return holds;
@@ -519,15 +508,15 @@ bool ClassicCacheHolds(const std::string& mapPath, const std::string& filPath, i
 // tables are not kept).
 void KeepClassicCache(const std::string& mapPath, const std::string& filPath, int capacity, int modelType,
                       const std::shared_ptr<const KeptSummary>& summary,
-                      std::vector<std::unique_ptr<CTableFilTable>>&& tables)
+                      std::vector<CacheSource>&& tables)
 {
     const std::uint64_t mapMark = heldfiles::Mark(mapPath), filMark = heldfiles::Mark(filPath);
     std::lock_guard<std::mutex> lock(g_writtenMutex);
+    // Those of other folders whose files have left the memory (an earlier
+    // run's) hold their tables no longer.
+    std::erase_if(g_written, [](const auto& entry) { return heldfiles::Mark(entry.first) != entry.second.mapMark; });
     if (mapMark == 0 || filMark == 0)
-    {
-        g_written.erase(mapPath);
         return;
-    }
     WrittenClassicCache& w = g_written[mapPath];
     w.filPath = filPath;
     w.capacity = capacity;
@@ -553,7 +542,9 @@ std::size_t ClassicTableCachesWritten()
 bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model, int capacity, int modelType,
                      bool recursionFileExists, std::string& error)
 {
-    std::vector<std::unique_ptr<CTableFilTable>> owned;
+    // The tables of the cache, each under its name in the cache (a copy of a
+    // model table shares its cells).
+    std::vector<CacheSource> sources;
     // A case's record leaves out the tables the serving matrix's files hold as they are.
     std::unordered_map<std::string_view, const InputTable*> matrixTables;
     const bool leaveOutUnchanged = target.caseNumber > kMatrixCase && target.matrixModel != nullptr;
@@ -568,7 +559,7 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
             continue;
         if (IsDerivedName(t.Name()))
             continue;
-        owned.push_back(ToCacheTable(t, t.Name()));
+        sources.push_back({t.Name(), t});
         const auto same = matrixTables.find(t.Name());
         inRecord.push_back(same == matrixTables.end() || !same->second->SameAs(t));
     }
@@ -583,16 +574,16 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
             if (caseTables.count(name) == 0)
                 std::fill(inRecord.begin(), inRecord.end(), true);
     }
-    owned.push_back(ToCacheTable(ComponentQualities(model), "BLNXXX"));
-    owned.push_back(ToCacheTable(PoolQualities(model), "QPOOL"));
-    owned.push_back(ToCacheTable(ProcessLimits(model), "zproclim"));
-    owned.push_back(ToCacheTable(FindPeriodCoefficients(model).rowsOrg, "ROWSORG"));
+    sources.push_back({"BLNXXX", ComponentQualities(model)});
+    sources.push_back({"QPOOL", PoolQualities(model)});
+    sources.push_back({"zproclim", ProcessLimits(model)});
+    sources.push_back({"ROWSORG", FindPeriodCoefficients(model).rowsOrg});
     if (InputTable groups = GroupSpecifications(model); groups.ColumnCount() > 0)
-        owned.push_back(ToCacheTable(groups, "BLNSPEX"));
+        sources.push_back({"BLNSPEX", std::move(groups)});
     if (InputTable susceptibilities = InitialSusceptibilities(model); susceptibilities.RowCount() > 0)
-        owned.push_back(ToCacheTable(susceptibilities, "INITSUSC"));
+        sources.push_back({"INITSUSC", std::move(susceptibilities)});
     if (InputTable starts = GeneralRecursionStarts(model); starts.RowCount() > 0)
-        owned.push_back(ToCacheTable(starts, "TABSLP"));
+        sources.push_back({"TABSLP", std::move(starts)});
 
     TableCacheFacts facts;
     const std::unordered_map<std::string, std::int16_t> groups = StandardGroupFlags(model);
@@ -633,19 +624,26 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
         return false;
     }
     const CTableMapSummary& summary = kept->summary;
-    std::vector<const CTableFilTable*> tables, recordTables;
-    for (std::size_t k = 0; k < owned.size(); ++k)
-    {
-        tables.push_back(owned[k].get());
-        // The derived tables after the model's always go into the record.
-        if (k >= inRecord.size() || inRecord[k])
-            recordTables.push_back(owned[k].get());
-    }
     const CString folder = PathFromUtf8(target.folder);
     const CString mapPath = PathFromUtf8(target.mapPath), filPath = PathFromUtf8(target.filPath);
     const std::string mapKey = PathToUtf8(mapPath), filKey = PathToUtf8(filPath);
     const int tableCapacity = std::max<int>(capacity, 1);
-    const bool classicHeld = ClassicCacheHolds(mapKey, filKey, tableCapacity, modelType, kept, owned);
+    const bool classicHeld = ClassicCacheHolds(mapKey, filKey, tableCapacity, modelType, kept, sources);
+    // The tables in the cache's form: of a case whose classic files stay as
+    // they are, only those its record holds.
+    std::vector<std::unique_ptr<CTableFilTable>> owned;
+    std::vector<const CTableFilTable*> tables, recordTables;
+    for (std::size_t k = 0; k < sources.size(); ++k)
+    {
+        // The derived tables after the model's always go into the record.
+        const bool recorded = target.caseNumber > kMatrixCase && (k >= inRecord.size() || inRecord[k]);
+        if (classicHeld && target.caseNumber > kMatrixCase && !recorded)
+            continue;
+        owned.push_back(ToCacheTable(sources[k].table, sources[k].name));
+        tables.push_back(owned.back().get());
+        if (recorded)
+            recordTables.push_back(owned.back().get());
+    }
     auto writeClassic = [&]
     {
         if (classicHeld)
@@ -678,7 +676,7 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
         written = classic && perCase;
     }
     if (written && !classicHeld)
-        KeepClassicCache(mapKey, filKey, tableCapacity, modelType, kept, std::move(owned));
+        KeepClassicCache(mapKey, filKey, tableCapacity, modelType, kept, std::move(sources));
     return written;
 }
 
