@@ -484,8 +484,7 @@ std::map<std::string, WrittenClassicCache> g_written; // by the index file's pat
 std::atomic<std::size_t> g_classicWrites{0};
 
 bool ClassicCacheHolds(const std::string& mapPath, const std::string& filPath, int capacity, int modelType,
-                       const std::shared_ptr<const KeptSummary>& summary,
-                       const std::vector<CacheSource>& tables)
+                       const std::shared_ptr<const KeptSummary>& summary, const std::vector<CacheSource>& tables)
 {
     std::lock_guard<std::mutex> lock(g_writtenMutex);
     const auto it = g_written.find(mapPath);
@@ -507,8 +506,7 @@ bool ClassicCacheHolds(const std::string& mapPath, const std::string& filPath, i
 // holds both files in memory (a file too large to hold has no mark: its
 // tables are not kept).
 void KeepClassicCache(const std::string& mapPath, const std::string& filPath, int capacity, int modelType,
-                      const std::shared_ptr<const KeptSummary>& summary,
-                      std::vector<CacheSource>&& tables)
+                      const std::shared_ptr<const KeptSummary>& summary, std::vector<CacheSource>&& tables)
 {
     const std::uint64_t mapMark = heldfiles::Mark(mapPath), filMark = heldfiles::Mark(filPath);
     std::lock_guard<std::mutex> lock(g_writtenMutex);
@@ -656,8 +654,8 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
     if (target.caseNumber > kMatrixCase)
     {
         // A case's record goes only after the cache it belongs to is written.
-        written = writeClassic() && formats::WriteCaseTableRecord(folder, kMatrixCase, target.caseNumber,
-                                                                  recordTables, &summary, nullptr, err);
+        written = writeClassic() && formats::WriteCaseTableRecord(folder, kMatrixCase, target.caseNumber, recordTables,
+                                                                  &summary, nullptr, err);
         if (!written)
             error = err.str();
     }
@@ -667,10 +665,10 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
         // replaced whole: written at the same time.
         CString caseError;
         bool classic = false, perCase = false;
-        RunTogether({[&] { classic = writeClassic(); },
-                     [&]
-                     { perCase = formats::WriteCaseTableCache(folder, kMatrixCase, tables, &summary, nullptr, caseError); }},
-                    WorthHelpers(model.matrix.NonZeroCount()));
+        RunTogether(
+            {[&] { classic = writeClassic(); }, [&]
+             { perCase = formats::WriteCaseTableCache(folder, kMatrixCase, tables, &summary, nullptr, caseError); }},
+            WorthHelpers(model.matrix.NonZeroCount()));
         if (!classic || !perCase)
             error = (!classic ? err : caseError).str();
         written = classic && perCase;

@@ -435,8 +435,8 @@ std::uint64_t BridgeMark(const char* path, std::size_t length)
     return LocalMark(std::string(path, length));
 }
 
-constexpr QuorHeldWorkFilesBridge kBridge = {&BridgeIsHeld,   &BridgeWrite,    &BridgeRead,
-                                             &BridgeRemove,   &BridgeInMemory, &BridgeMark};
+constexpr QuorHeldWorkFilesBridge kBridge = {&BridgeIsHeld, &BridgeWrite,    &BridgeRead,
+                                             &BridgeRemove, &BridgeInMemory, &BridgeMark};
 
 std::atomic<const QuorHeldWorkFilesBridge*> g_forward{nullptr};
 
