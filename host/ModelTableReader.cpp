@@ -31,6 +31,7 @@
 #include "util/MessageBoxes.h"
 #include "util/TimingTrace.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -358,11 +359,149 @@ WksFileStamp SourceStamp(const CString& path)
     return stamp;
 }
 
+// A table's sources as its model lists them (GetTableSources) and the cache
+// key of the last request for them, kept per model and table: every request
+// of a run asks for the same tables, and spelling the full paths and the key
+// costs more than restoring the table. Both are made again as soon as
+// anything they are made of differs: the model folder, the shortcut
+// setting, the entry's kind and each source's texts and switch (for the
+// paths); the paths, sheets, the request's shape and the open mode (for the
+// key).
+class CTableSourcesMemo
+{
+public:
+    struct Entry;
+    static CTableSourcesMemo& Get()
+    {
+        static CTableSourcesMemo memo;
+        return memo;
+    }
+
+    // GetTableSources of the model for the table, from the memo while its
+    // inputs hold; the table's entry, for Key.
+    Entry& Sources(const CQuorModelFile& model, const CString& tableName, CStringArray& paths, CStringArray& sheets)
+    {
+        Entry& e = Find(model, tableName);
+        const CQuorModelFileTable* table = model.FindTable(tableName);
+        const BOOL shortcut =
+            model.m_settings.m_UseQlavOn.GetValue() != 0 && model.m_settings.m_VENK_ShortcutDistlOn.GetValue() != 0;
+        if (!e.sourced || !Holds(e, model, table, shortcut))
+        {
+            e.keyed = false;
+            e.sourced = true;
+            e.modelDir = model.GetModelDirectory();
+            e.shortcut = shortcut;
+            e.found = table != nullptr;
+            e.kind = table != nullptr ? table->m_nKind : 0;
+            e.inputs.clear();
+            for (int i = 0; table != nullptr && i < table->GetSourceCount(); ++i)
+            {
+                const CTableFile* source = table->GetSource(i);
+                e.inputs.push_back(source != nullptr ? Inputs{source->m_strSource, source->m_strGivenSource,
+                                                              source->m_bEnabled, true}
+                                                     : Inputs{});
+            }
+            model.GetTableSources(tableName, e.paths, e.sheets);
+        }
+        paths.Copy(e.paths);
+        sheets.Copy(e.sheets);
+        return e;
+    }
+
+    // CTableReadCache::KeyOf for the table of the entry, from the memo while
+    // the sources and the shape are those of the key kept. The entry is
+    // valid until the next call of Sources.
+    static const std::string& Key(Entry& e, const CString& tableName, const CStringArray& paths,
+                                  const CStringArray& sheets, const EngineTableRequest& req, int openMode)
+    {
+        const std::array<int, 7> shape{req.maxRows,       req.maxColumns, req.valueCapacity, req.rowKeyWidth,
+                                       req.columnKeyWidth, req.textWidth,  openMode};
+        if (!e.keyed || e.shape != shape || !SameStrings(paths, e.keyPaths) || !SameStrings(sheets, e.keySheets))
+        {
+            e.key = CTableReadCache::KeyOf(tableName, paths, sheets, req, openMode);
+            e.keyPaths.Copy(paths);
+            e.keySheets.Copy(sheets);
+            e.shape = shape;
+            e.keyed = true;
+        }
+        return e.key;
+    }
+
+    struct Inputs
+    {
+        CString source, given;
+        bool enabled = false;
+        bool present = false;
+    };
+    struct Entry
+    {
+        bool sourced = false;
+        CString modelDir;
+        BOOL shortcut = FALSE;
+        bool found = false;
+        int kind = 0;
+        std::vector<Inputs> inputs;
+        CStringArray paths, sheets;
+        bool keyed = false;
+        std::array<int, 7> shape{};
+        CStringArray keyPaths, keySheets;
+        std::string key;
+    };
+
+private:
+    Entry& Find(const CQuorModelFile& model, const CString& tableName)
+    {
+        // Each model (a comparison holds two) has its own; an entry left by a
+        // model whose memory a later one took is checked like any other.
+        if (m_entries.size() > kMostEntries)
+            m_entries.clear();
+        const CQuorModelFile* const address = &model;
+        m_probeKey.assign(reinterpret_cast<const char*>(&address), sizeof address);
+        m_probeKey.append(tableName.GetString(), static_cast<std::size_t>(tableName.GetLength()));
+        return m_entries[m_probeKey];
+    }
+
+    static bool Holds(const Entry& e, const CQuorModelFile& model, const CQuorModelFileTable* table, BOOL shortcut)
+    {
+        if (e.shortcut != shortcut || e.found != (table != nullptr) || e.modelDir != model.GetModelDirectory())
+            return false;
+        if (table == nullptr)
+            return true;
+        if (e.kind != table->m_nKind || e.inputs.size() != static_cast<std::size_t>(table->GetSourceCount()))
+            return false;
+        for (std::size_t i = 0; i < e.inputs.size(); ++i)
+        {
+            const CTableFile* source = table->GetSource(static_cast<int>(i));
+            const Inputs& in = e.inputs[i];
+            if ((source != nullptr) != in.present)
+                return false;
+            if (source != nullptr && (source->m_bEnabled != in.enabled || source->m_strSource != in.source ||
+                                      source->m_strGivenSource != in.given))
+                return false;
+        }
+        return true;
+    }
+
+    static bool SameStrings(const CStringArray& a, const CStringArray& b)
+    {
+        if (a.GetSize() != b.GetSize())
+            return false;
+        for (INT_PTR i = 0; i < a.GetSize(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+
+    static constexpr std::size_t kMostEntries = 4096;
+    std::unordered_map<std::string, Entry> m_entries;
+    std::string m_probeKey;
+};
+
 // ReadSources through the cache of tables as read (CTableReadCache): a table
 // of unchanged workbooks is given back without opening them. `cacheable`:
 // the buffers start empty and the sources alone decide what they get.
 int ReadSourcesKept(const CStringArray& paths, const CStringArray& sheets, const EngineTableRequest& req,
-                    TableFillContext& ctx, BOOL cacheable)
+                    TableFillContext& ctx, BOOL cacheable, CTableSourcesMemo::Entry& memo)
 {
     // Every source is stamped: a source written again between two cases of a
     // run is named in the run log.
@@ -383,7 +522,7 @@ int ReadSourcesKept(const CStringArray& paths, const CStringArray& sheets, const
     const CString folder = ctx.model != nullptr ? ctx.model->GetModelDirectory() : CString();
     CKeptTableCells& kept = CKeptTableCells::Get();
     kept.LoadOnce(folder, cache);
-    const std::string key = CTableReadCache::KeyOf(ctx.tableName, paths, sheets, req, options.WorkbookIoMode);
+    const std::string& key = CTableSourcesMemo::Key(memo, ctx.tableName, paths, sheets, req, options.WorkbookIoMode);
     int restored = TABLE_OK;
     if (cache.Restore(key, stamps, req, ctx.valueOutOfRange, &restored))
     {
@@ -488,7 +627,7 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
 
     // The sources.
     CStringArray paths, sheets;
-    model->GetTableSources(tableName, paths, sheets);
+    CTableSourcesMemo::Entry& memo = CTableSourcesMemo::Get().Sources(*model, tableName, paths, sheets);
     if (!ReadSchedulingProductTable(*model, tableName, paths, sheets))
         return TABLE_NOT_FOUND;
 
@@ -507,7 +646,7 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
     {
         const BOOL cacheable = !comparing && !fromDatabase && !ctx.expandNames && *req.rows == 0 && *req.columns == 0 &&
                                *req.textColumns == 0;
-        const int result = ReadSourcesKept(paths, sheets, req, ctx, cacheable);
+        const int result = ReadSourcesKept(paths, sheets, req, ctx, cacheable, memo);
         if (result != TABLE_OK)
             return result;
     }
