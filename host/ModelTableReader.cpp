@@ -397,9 +397,9 @@ public:
             for (int i = 0; table != nullptr && i < table->GetSourceCount(); ++i)
             {
                 const CTableFile* source = table->GetSource(i);
-                e.inputs.push_back(source != nullptr ? Inputs{source->m_strSource, source->m_strGivenSource,
-                                                              source->m_bEnabled, true}
-                                                     : Inputs{});
+                e.inputs.push_back(source != nullptr
+                                       ? Inputs{source->m_strSource, source->m_strGivenSource, source->m_bEnabled, true}
+                                       : Inputs{});
             }
             model.GetTableSources(tableName, e.paths, e.sheets);
         }
@@ -414,7 +414,7 @@ public:
     static const std::string& Key(Entry& e, const CString& tableName, const CStringArray& paths,
                                   const CStringArray& sheets, const EngineTableRequest& req, int openMode)
     {
-        const std::array<int, 7> shape{req.maxRows,       req.maxColumns, req.valueCapacity, req.rowKeyWidth,
+        const std::array<int, 7> shape{req.maxRows,        req.maxColumns, req.valueCapacity, req.rowKeyWidth,
                                        req.columnKeyWidth, req.textWidth,  openMode};
         if (!e.keyed || e.shape != shape || !SameStrings(paths, e.keyPaths) || !SameStrings(sheets, e.keySheets))
         {
