@@ -501,13 +501,13 @@ private:
 // of unchanged workbooks is given back without opening them. `cacheable`:
 // the buffers start empty and the sources alone decide what they get.
 int ReadSourcesKept(const CStringArray& paths, const CStringArray& sheets, const EngineTableRequest& req,
-                    TableFillContext& ctx, BOOL cacheable, CTableSourcesMemo::Entry& memo)
+                    TableFillContext& ctx, BOOL cacheable, CTableSourcesMemo::Entry& memo,
+                    const CAssembledCase* current)
 {
     // Every source is stamped: a source written again between two cases of a
     // run is named in the run log.
     std::vector<WksFileStamp> stamps;
     bool stamped = true;
-    const CAssembledCase* current = AppSession().Cases().m_pCurrentCase;
     for (INT_PTR i = 0; i < paths.GetSize(); ++i)
     {
         stamps.push_back(SourceStamp(paths[i]));
@@ -553,6 +553,8 @@ int ReadSourcesKept(const CStringArray& paths, const CStringArray& sheets, const
 int ReadTable(const char* tableNameField, const char* modelName256, const EngineTableRequest& req, int inputImage)
 {
     IAppSession& session = AppSession();
+    // The case state is brought up to date with the program's once a request.
+    CCaseState& cases = session.Cases();
     const BOOL comparing = session.CompareModel(1) != nullptr && session.CompareModel(2) != nullptr;
     CString tableName = engtext::FromField(tableNameField, comparing ? req.rowKeyWidth : 8);
     CString modelName = engtext::FromField(modelName256, kModelNameWidth);
@@ -574,7 +576,7 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
     else
     {
         mainModel = session.Model() && modelName.CompareNoCase(session.Model()->m_strModelName) == 0;
-        model = session.Cases().FindModelByName(modelName);
+        model = cases.FindModelByName(modelName);
     }
     if (model == nullptr)
     {
@@ -631,7 +633,7 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
     if (!ReadSchedulingProductTable(*model, tableName, paths, sheets))
         return TABLE_NOT_FOUND;
 
-    CAssembledCase* current = session.Cases().m_pCurrentCase;
+    CAssembledCase* current = cases.m_pCurrentCase;
     if (paths.GetSize() == 0 && !ctx.merge)
     {
         // Only a table that the current case changes is delivered without a source.
@@ -646,12 +648,12 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
     {
         const BOOL cacheable = !comparing && !fromDatabase && !ctx.expandNames && *req.rows == 0 && *req.columns == 0 &&
                                *req.textColumns == 0;
-        const int result = ReadSourcesKept(paths, sheets, req, ctx, cacheable, memo);
+        const int result = ReadSourcesKept(paths, sheets, req, ctx, cacheable, memo, current);
         if (result != TABLE_OK)
             return result;
     }
 
-    const int merged = MergeCaseValues(FindCaseForTable(modelName, mainModel), req, ctx);
+    const int merged = MergeCaseValues(mainModel ? current : FindCaseForTable(modelName, mainModel), req, ctx);
     if (merged != TABLE_OK)
         return merged;
 
