@@ -29,6 +29,7 @@
 #include "util/FileUtils.h"
 #include "util/PathUtils.h"
 #include "util/MessageBoxes.h"
+#include "util/ProfileLog.h"
 #include "util/TimingTrace.h"
 
 #include <array>
@@ -349,7 +350,7 @@ WksFileStamp SourceStamp(const CString& path)
         stampsOfCall.clear();
         stampedInCall = inCall ? call : 0;
     }
-    const std::string asGiven(path.GetString(), static_cast<std::size_t>(path.GetLength()));
+    const std::string& asGiven = path.str();
     if (inCall)
         if (const auto it = stampsOfCall.find(asGiven); it != stampsOfCall.end())
             return it->second;
@@ -800,7 +801,10 @@ namespace
 {
 int ReadModelTableRequest(const char* tableName, const char* modelName256, EngineTableRequest req, int inputImage)
 {
-    CString label = "Read Table-> " + CString(tableName ? engtext::FromField(tableName, 8) : CString());
+    const CString name = tableName ? engtext::FromField(tableName, 8) : CString();
+    // The trace's label is spelled only while a profile log takes it.
+    const CProfileLog* log = CProfileLog::GetActive();
+    const CString label = log != nullptr && log->IsEnabled() ? "Read Table-> " + name : CString();
     CTimingTrace trace(label.GetString());
 
     CString reason;
@@ -811,7 +815,7 @@ int ReadModelTableRequest(const char* tableName, const char* modelName256, Engin
     if (!reason.IsEmpty())
     {
         // Nothing is written into a request that cannot be filled safely.
-        WriteRunMessage("The request for table " + label.Mid(13) + " was refused: " + reason + ".", RUNMSG_ERROR);
+        WriteRunMessage("The request for table " + name + " was refused: " + reason + ".", RUNMSG_ERROR);
         return TABLE_BAD_REQUEST;
     }
 
