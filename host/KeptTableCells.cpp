@@ -324,6 +324,10 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
 {
     if (!m_bEnabled || folderPath.IsEmpty())
         return;
+    // Every table request asks: the folder loaded last is known without
+    // spelling its name again.
+    if (folderPath == m_lastLoaded)
+        return;
     // The blocks go back to the heap after the load, for the tables to reuse.
     struct Release
     {
@@ -336,6 +340,7 @@ void CKeptTableCells::LoadOnce(const CString& folderPath, CTableReadCache& cache
     };
     const std::string folder = Utf8(folderPath);
     Folder& f = m_folders[folder];
+    m_lastLoaded = folderPath;
     if (f.loaded)
         return;
     f.loaded = true;
@@ -548,4 +553,5 @@ void CKeptTableCells::Reset()
 {
     m_folders.clear();
     m_hashes.clear();
+    m_lastLoaded.Empty();
 }

@@ -87,6 +87,7 @@ private:
 
     bool m_bEnabled = true;
     std::unordered_map<std::string, Folder> m_folders;
+    CString m_lastLoaded;                             // the folder LoadOnce saw last (loaded then)
     std::unordered_map<std::string, Hashed> m_hashes; // by path
     // The blocks the kept files and the sources are read through.
     Block m_block, m_hashBlock;

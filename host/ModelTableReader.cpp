@@ -29,8 +29,10 @@
 #include "util/FileUtils.h"
 #include "util/PathUtils.h"
 #include "util/MessageBoxes.h"
+#include "util/ProfileLog.h"
 #include "util/TimingTrace.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -348,7 +350,7 @@ WksFileStamp SourceStamp(const CString& path)
         stampsOfCall.clear();
         stampedInCall = inCall ? call : 0;
     }
-    const std::string asGiven(path.GetString(), static_cast<std::size_t>(path.GetLength()));
+    const std::string& asGiven = path.str();
     if (inCall)
         if (const auto it = stampsOfCall.find(asGiven); it != stampsOfCall.end())
             return it->second;
@@ -358,17 +360,155 @@ WksFileStamp SourceStamp(const CString& path)
     return stamp;
 }
 
+// A table's sources as its model lists them (GetTableSources) and the cache
+// key of the last request for them, kept per model and table: every request
+// of a run asks for the same tables, and spelling the full paths and the key
+// costs more than restoring the table. Both are made again as soon as
+// anything they are made of differs: the model folder, the shortcut
+// setting, the entry's kind and each source's texts and switch (for the
+// paths); the paths, sheets, the request's shape and the open mode (for the
+// key).
+class CTableSourcesMemo
+{
+public:
+    struct Entry;
+    static CTableSourcesMemo& Get()
+    {
+        static CTableSourcesMemo memo;
+        return memo;
+    }
+
+    // GetTableSources of the model for the table, from the memo while its
+    // inputs hold; the table's entry, for Key.
+    Entry& Sources(const CQuorModelFile& model, const CString& tableName, CStringArray& paths, CStringArray& sheets)
+    {
+        Entry& e = Find(model, tableName);
+        const CQuorModelFileTable* table = model.FindTable(tableName);
+        const BOOL shortcut =
+            model.m_settings.m_UseQlavOn.GetValue() != 0 && model.m_settings.m_VENK_ShortcutDistlOn.GetValue() != 0;
+        if (!e.sourced || !Holds(e, model, table, shortcut))
+        {
+            e.keyed = false;
+            e.sourced = true;
+            e.modelDir = model.GetModelDirectory();
+            e.shortcut = shortcut;
+            e.found = table != nullptr;
+            e.kind = table != nullptr ? table->m_nKind : 0;
+            e.inputs.clear();
+            for (int i = 0; table != nullptr && i < table->GetSourceCount(); ++i)
+            {
+                const CTableFile* source = table->GetSource(i);
+                e.inputs.push_back(source != nullptr
+                                       ? Inputs{source->m_strSource, source->m_strGivenSource, source->m_bEnabled, true}
+                                       : Inputs{});
+            }
+            model.GetTableSources(tableName, e.paths, e.sheets);
+        }
+        paths.Copy(e.paths);
+        sheets.Copy(e.sheets);
+        return e;
+    }
+
+    // CTableReadCache::KeyOf for the table of the entry, from the memo while
+    // the sources and the shape are those of the key kept. The entry is
+    // valid until the next call of Sources.
+    static const std::string& Key(Entry& e, const CString& tableName, const CStringArray& paths,
+                                  const CStringArray& sheets, const EngineTableRequest& req, int openMode)
+    {
+        const std::array<int, 7> shape{req.maxRows,        req.maxColumns, req.valueCapacity, req.rowKeyWidth,
+                                       req.columnKeyWidth, req.textWidth,  openMode};
+        if (!e.keyed || e.shape != shape || !SameStrings(paths, e.keyPaths) || !SameStrings(sheets, e.keySheets))
+        {
+            e.key = CTableReadCache::KeyOf(tableName, paths, sheets, req, openMode);
+            e.keyPaths.Copy(paths);
+            e.keySheets.Copy(sheets);
+            e.shape = shape;
+            e.keyed = true;
+        }
+        return e.key;
+    }
+
+    struct Inputs
+    {
+        CString source, given;
+        bool enabled = false;
+        bool present = false;
+    };
+    struct Entry
+    {
+        bool sourced = false;
+        CString modelDir;
+        BOOL shortcut = FALSE;
+        bool found = false;
+        int kind = 0;
+        std::vector<Inputs> inputs;
+        CStringArray paths, sheets;
+        bool keyed = false;
+        std::array<int, 7> shape{};
+        CStringArray keyPaths, keySheets;
+        std::string key;
+    };
+
+private:
+    Entry& Find(const CQuorModelFile& model, const CString& tableName)
+    {
+        // Each model (a comparison holds two) has its own; an entry left by a
+        // model whose memory a later one took is checked like any other.
+        if (m_entries.size() > kMostEntries)
+            m_entries.clear();
+        const CQuorModelFile* const address = &model;
+        m_probeKey.assign(reinterpret_cast<const char*>(&address), sizeof address);
+        m_probeKey.append(tableName.GetString(), static_cast<std::size_t>(tableName.GetLength()));
+        return m_entries[m_probeKey];
+    }
+
+    static bool Holds(const Entry& e, const CQuorModelFile& model, const CQuorModelFileTable* table, BOOL shortcut)
+    {
+        if (e.shortcut != shortcut || e.found != (table != nullptr) || e.modelDir != model.GetModelDirectory())
+            return false;
+        if (table == nullptr)
+            return true;
+        if (e.kind != table->m_nKind || e.inputs.size() != static_cast<std::size_t>(table->GetSourceCount()))
+            return false;
+        for (std::size_t i = 0; i < e.inputs.size(); ++i)
+        {
+            const CTableFile* source = table->GetSource(static_cast<int>(i));
+            const Inputs& in = e.inputs[i];
+            if ((source != nullptr) != in.present)
+                return false;
+            if (source != nullptr && (source->m_bEnabled != in.enabled || source->m_strSource != in.source ||
+                                      source->m_strGivenSource != in.given))
+                return false;
+        }
+        return true;
+    }
+
+    static bool SameStrings(const CStringArray& a, const CStringArray& b)
+    {
+        if (a.GetSize() != b.GetSize())
+            return false;
+        for (INT_PTR i = 0; i < a.GetSize(); ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    }
+
+    static constexpr std::size_t kMostEntries = 4096;
+    std::unordered_map<std::string, Entry> m_entries;
+    std::string m_probeKey;
+};
+
 // ReadSources through the cache of tables as read (CTableReadCache): a table
 // of unchanged workbooks is given back without opening them. `cacheable`:
 // the buffers start empty and the sources alone decide what they get.
 int ReadSourcesKept(const CStringArray& paths, const CStringArray& sheets, const EngineTableRequest& req,
-                    TableFillContext& ctx, BOOL cacheable)
+                    TableFillContext& ctx, BOOL cacheable, CTableSourcesMemo::Entry& memo,
+                    const CAssembledCase* current)
 {
     // Every source is stamped: a source written again between two cases of a
     // run is named in the run log.
     std::vector<WksFileStamp> stamps;
     bool stamped = true;
-    const CAssembledCase* current = AppSession().Cases().m_pCurrentCase;
     for (INT_PTR i = 0; i < paths.GetSize(); ++i)
     {
         stamps.push_back(SourceStamp(paths[i]));
@@ -383,7 +523,7 @@ int ReadSourcesKept(const CStringArray& paths, const CStringArray& sheets, const
     const CString folder = ctx.model != nullptr ? ctx.model->GetModelDirectory() : CString();
     CKeptTableCells& kept = CKeptTableCells::Get();
     kept.LoadOnce(folder, cache);
-    const std::string key = CTableReadCache::KeyOf(ctx.tableName, paths, sheets, req, options.WorkbookIoMode);
+    const std::string& key = CTableSourcesMemo::Key(memo, ctx.tableName, paths, sheets, req, options.WorkbookIoMode);
     int restored = TABLE_OK;
     if (cache.Restore(key, stamps, req, ctx.valueOutOfRange, &restored))
     {
@@ -414,6 +554,8 @@ int ReadSourcesKept(const CStringArray& paths, const CStringArray& sheets, const
 int ReadTable(const char* tableNameField, const char* modelName256, const EngineTableRequest& req, int inputImage)
 {
     IAppSession& session = AppSession();
+    // The case state is brought up to date with the program's once a request.
+    CCaseState& cases = session.Cases();
     const BOOL comparing = session.CompareModel(1) != nullptr && session.CompareModel(2) != nullptr;
     CString tableName = engtext::FromField(tableNameField, comparing ? req.rowKeyWidth : 8);
     CString modelName = engtext::FromField(modelName256, kModelNameWidth);
@@ -435,7 +577,7 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
     else
     {
         mainModel = session.Model() && modelName.CompareNoCase(session.Model()->m_strModelName) == 0;
-        model = session.Cases().FindModelByName(modelName);
+        model = cases.FindModelByName(modelName);
     }
     if (model == nullptr)
     {
@@ -488,11 +630,11 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
 
     // The sources.
     CStringArray paths, sheets;
-    model->GetTableSources(tableName, paths, sheets);
+    CTableSourcesMemo::Entry& memo = CTableSourcesMemo::Get().Sources(*model, tableName, paths, sheets);
     if (!ReadSchedulingProductTable(*model, tableName, paths, sheets))
         return TABLE_NOT_FOUND;
 
-    CAssembledCase* current = session.Cases().m_pCurrentCase;
+    CAssembledCase* current = cases.m_pCurrentCase;
     if (paths.GetSize() == 0 && !ctx.merge)
     {
         // Only a table that the current case changes is delivered without a source.
@@ -507,12 +649,12 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
     {
         const BOOL cacheable = !comparing && !fromDatabase && !ctx.expandNames && *req.rows == 0 && *req.columns == 0 &&
                                *req.textColumns == 0;
-        const int result = ReadSourcesKept(paths, sheets, req, ctx, cacheable);
+        const int result = ReadSourcesKept(paths, sheets, req, ctx, cacheable, memo, current);
         if (result != TABLE_OK)
             return result;
     }
 
-    const int merged = MergeCaseValues(FindCaseForTable(modelName, mainModel), req, ctx);
+    const int merged = MergeCaseValues(mainModel ? current : FindCaseForTable(modelName, mainModel), req, ctx);
     if (merged != TABLE_OK)
         return merged;
 
@@ -659,7 +801,10 @@ namespace
 {
 int ReadModelTableRequest(const char* tableName, const char* modelName256, EngineTableRequest req, int inputImage)
 {
-    CString label = "Read Table-> " + CString(tableName ? engtext::FromField(tableName, 8) : CString());
+    const CString name = tableName ? engtext::FromField(tableName, 8) : CString();
+    // The trace's label is spelled only while a profile log takes it.
+    const CProfileLog* log = CProfileLog::GetActive();
+    const CString label = log != nullptr && log->IsEnabled() ? "Read Table-> " + name : CString();
     CTimingTrace trace(label.GetString());
 
     CString reason;
@@ -670,7 +815,7 @@ int ReadModelTableRequest(const char* tableName, const char* modelName256, Engin
     if (!reason.IsEmpty())
     {
         // Nothing is written into a request that cannot be filled safely.
-        WriteRunMessage("The request for table " + label.Mid(13) + " was refused: " + reason + ".", RUNMSG_ERROR);
+        WriteRunMessage("The request for table " + name + " was refused: " + reason + ".", RUNMSG_ERROR);
         return TABLE_BAD_REQUEST;
     }
 

@@ -35,11 +35,20 @@ CRunSourceStamps& CRunSourceStamps::Get()
 
 void CRunSourceStamps::Note(const CString& tableName, const CString& path, const WksFileStamp& stamp, int caseNumber)
 {
-    if (!stamp.IsSet() || WrittenByTheRun(path))
+    if (!stamp.IsSet())
         return;
-    const auto [it, added] = m_sources.try_emplace(path.str(), Seen{stamp, caseNumber});
-    if (added || it->second.stamp == stamp)
+    // Every request of a run notes its sources again: a source already noted
+    // with this stamp is done with one look (only a source not written by the
+    // run is ever noted).
+    auto it = m_sources.find(path.str());
+    if (it != m_sources.end() && it->second.stamp == stamp)
         return;
+    if (it == m_sources.end())
+    {
+        if (!WrittenByTheRun(path))
+            m_sources.emplace(path.str(), Seen{stamp, caseNumber});
+        return;
+    }
     if (it->second.caseNumber != caseNumber)
     {
         CString text;

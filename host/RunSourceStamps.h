@@ -10,7 +10,7 @@
 #include "platform/afx/String.h"
 #include "tables/worksheet/WksFileStamp.h"
 
-#include <map>
+#include <unordered_map>
 #include <string>
 
 class CRunSourceStamps
@@ -33,5 +33,5 @@ private:
         WksFileStamp stamp;
         int caseNumber = 0;
     };
-    std::map<std::string, Seen> m_sources; // by path as the model gives it
+    std::unordered_map<std::string, Seen> m_sources; // by path as the model gives it
 };

@@ -11,6 +11,7 @@
 #include "host/KeptTableCells.h"
 #include "host/TableReadCache.h"
 #include "model/ModelOpenLists.h"
+#include "model/QuorModelFileTable.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <iterator>
 
@@ -190,6 +192,71 @@ TEST_F(TableReadCacheTest, AFreshWorkbookIsNotKeptAndAnOpenOneIsReadAgainWhenWri
     WriteWorkbook("tables.xlsx", {{"BUY", BuySheet("40")}});
     EXPECT_FLOAT_EQ(CostOfAns(), 40.0f);
     EXPECT_EQ(Cache().Hits(), 0u);
+}
+
+TEST_F(TableReadCacheTest, AChangeOfTheModelsSourcesBetweenTwoRequestsIsAnsweredAnew)
+{
+    // Each change leaves the source count, or the texts, or the switches as
+    // they were, so that only the one thing changed tells the answers apart.
+    struct Case
+    {
+        const char* name;
+        std::function<void(CQuorModelFileTable&)> change;
+        float cost; // after the change; -1: the table has no usable source
+    };
+    const std::filesystem::path moved = m_dir / "moved";
+    const std::vector<Case> cases{
+        {"a source replaced by another workbook",
+         [](CQuorModelFileTable& t)
+         {
+             t.RemoveSource(t.GetSource(0));
+             t.AddSourceText("c.xlsx[BUY]", true, COleDateTime());
+         },
+         40.0f},
+        {"the switched-on source switched off and the other on",
+         [](CQuorModelFileTable& t)
+         {
+             t.GetSource(0)->m_bEnabled = !t.GetSource(0)->m_bEnabled;
+             t.GetSource(1)->m_bEnabled = !t.GetSource(1)->m_bEnabled;
+         },
+         40.0f},
+        {"the model folder moved", [&](CQuorModelFileTable&) { Model().SetModelDirectory(moved.string().c_str()); },
+         60.0f},
+        {"a shortcut table's setting switched off",
+         [&](CQuorModelFileTable&) { Model().m_settings.m_VENK_ShortcutDistlOn.SetValue(0); }, -1.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Cache().Clear();
+        Model().SetModelDirectory(m_dir.string().c_str());
+        Model().m_tables.DeleteAll();
+        AddTable("BUY", {{"a.xlsx", "BUY"}, {"b.xlsx", "BUY"}}, {{"BUY", BuySheet("20")}});
+        WriteWorkbook("b.xlsx", {{"BUY", BuySheet("40")}});
+        WriteWorkbook("c.xlsx", {{"BUY", BuySheet("40")}});
+        std::filesystem::create_directories(moved);
+        WriteWorkbook("moved/a.xlsx", {{"BUY", BuySheet("60")}});
+        CQuorModelFileTable& table = *Model().FindTable("BUY");
+        table.GetSource(1)->m_bEnabled = false;
+        table.m_nKind = TABLEKIND_SHORTCUT_DISTILLATION;
+        Model().m_settings.m_UseQlavOn.SetValue(1);
+        Model().m_settings.m_VENK_ShortcutDistlOn.SetValue(1);
+
+        EXPECT_FLOAT_EQ(CostOfAns(), 20.0f);
+        EXPECT_FLOAT_EQ(CostOfAns(), 20.0f);
+        EXPECT_EQ(Cache().Hits(), 1u);
+        c.change(table);
+        if (c.cost < 0)
+        {
+            Buffers b;
+            EXPECT_EQ(b.Read("BUY"), TABLE_NOT_FOUND);
+        }
+        else
+            EXPECT_FLOAT_EQ(CostOfAns(), c.cost);
+    }
+    Model().m_settings.m_UseQlavOn.SetValue(0);
+    Model().m_settings.m_VENK_ShortcutDistlOn.SetValue(0);
+    Model().SetModelDirectory(m_dir.string().c_str());
 }
 
 TEST_F(TableReadCacheTest, TheEntriesStayWithinTheirBound)
