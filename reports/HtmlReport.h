@@ -27,6 +27,87 @@
 #include <string_view>
 #include <vector>
 
+class CHtmlReport;
+
+// The fixed part of a table whose source writes its rows' cells itself
+// (CHtmlRowSource): the column texts (as the heading shows them) and classes,
+// and what the writer makes of them at the first table that uses them: each
+// column's cell opening in a data row and the heading row. A source may hand
+// the same plan to every table with those columns.
+class CHtmlTablePlan
+{
+public:
+    CHtmlTablePlan(const std::vector<CString>& texts, const std::vector<CString>& classes);
+    const CStringArray& Texts() const { return m_texts; }
+    const CStringArray& Classes() const { return m_classes; }
+    // How often the writer made the plan's parts (a table of the plan's
+    // columns reuses them).
+    int TimesMade() const { return m_made; }
+
+private:
+    friend class CHtmlReport;
+    friend class CHtmlRowWriter;
+    CStringArray m_texts;
+    CStringArray m_classes;
+    bool m_bMade = false;
+    int m_made = 0;
+    std::vector<std::string> m_openings; // a data row's cell opening per column
+    bool m_bPlainOpenings = true;        // every opening ASCII without a line feed
+    // The heading row of the spans it was made for, and whether its texts
+    // take a second line.
+    bool m_bHeadingMade = false;
+    unsigned m_headingSpans[3] = {0, 0, 0};
+    std::string m_heading;
+    bool m_bHeadingBreak = false;
+};
+
+// Writes the cells of one data row straight into the document: each call
+// writes the next column's cell; the columns not written are blank.
+class CHtmlRowWriter
+{
+public:
+    void Empty();
+    void Integer(int value);
+    void Number(double value);
+    // A text as a cell shows it: its trailing blanks dropped, escaped, its
+    // leading blanks dropped ("&nbsp;" when nothing is left).
+    void Text(std::string_view text);
+    // The same of a text already escaped (its trailing blanks dropped).
+    void Escaped(std::string_view text);
+
+private:
+    friend class CHtmlReport;
+    CHtmlRowWriter(CHtmlReport& report, std::string& document, const CHtmlTablePlan& plan, int columns)
+        : m_report(report), m_document(document), m_plan(plan), m_columns(columns)
+    {
+    }
+    // The next column's opening; false past the last column.
+    bool Open();
+    void Close() { m_document += "</td>"; }
+    // Drops the leading blanks of the text the cell holds from `from` on.
+    void TrimLeading(size_t from);
+
+    CHtmlReport& m_report;
+    std::string& m_document;
+    const CHtmlTablePlan& m_plan;
+    int m_columns;
+    int m_column = 0;
+    bool m_bPlain = true; // what was written is ASCII without a line feed
+};
+
+// A row source that writes its rows' cells itself (CHtmlRowWriter): its
+// columns come from its plan, its rows are data rows.
+class CHtmlRowSource
+{
+public:
+    virtual ~CHtmlRowSource() = default;
+    virtual CHtmlTablePlan& Plan() = 0;
+    // Steps to the next row; false when the table ends.
+    virtual bool NextRow() = 0;
+    // Writes the current row's cells in column order.
+    virtual void WriteCells(CHtmlRowWriter& row) = 0;
+};
+
 // One entry of the table of contents.
 struct CTocEntry
 {
@@ -94,6 +175,10 @@ public:
     // heading, new page, new table, close table at the end.
     void WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source, const char* pszToc, unsigned nLeadSpan,
                           unsigned nGroupSpan, unsigned nTrailing, bool bNewPage, bool bNewTable, bool bCloseTable);
+    // The same from a source that writes its cells itself: its data rows go
+    // from the source straight into the document.
+    void WriteSourceTable(const char* pszTitle, CHtmlRowSource& source, const char* pszToc, unsigned nLeadSpan,
+                          unsigned nGroupSpan, unsigned nTrailing, bool bNewPage, bool bNewTable, bool bCloseTable);
 
     // Texts of page headings.
     CString GetVersionText();
@@ -114,8 +199,24 @@ protected:
     void Write(std::string_view text);
 
 private:
+    friend class CHtmlRowWriter;
+    // The table loop shared by both kinds of source: `fetch` steps to the
+    // next row (its kind, REPORT_ROW_END at the end) and `heading` and
+    // `write` write the heading and the row.
+    template <class Fetch, class Heading, class WriteRow, class Columns>
+    void WriteTableRows(const char* pszTitle, const char* pszToc, bool bNewPage, bool bNewTable, bool bCloseTable,
+                        unsigned nLeadSpan, Fetch&& fetch, Heading&& heading, WriteRow&& write, Columns&& columns);
+    void WritePlannedHeading(CHtmlTablePlan& plan, unsigned nLeadSpan, unsigned nGroupSpan, unsigned nTrailing);
+    void WritePlannedRow(CHtmlRowSource& source, CHtmlTablePlan& plan, int nColumns);
+    static void MakePlan(CHtmlTablePlan& plan);
     void WriteHeading(const CStringArray& texts, const CStringArray& classes, unsigned nLeadSpan, unsigned nGroupSpan,
                       unsigned nTrailing);
+    // Whether the texts make a heading block of their own (a first text that
+    // starts "<html>"): written, with its lines taken.
+    bool WriteHeadingBlock(const CStringArray& texts);
+    // The heading row into `row`; true when its texts take a second line.
+    static bool MakeHeadingRow(const CStringArray& texts, const CStringArray& classes, unsigned nLeadSpan,
+                               unsigned nGroupSpan, unsigned nTrailing, std::string& row);
     void WriteDataRow(int kind, const CReportRowValues& values, const CReportRowMarks& marks,
                       const CStringArray& classes, int nColumns);
     void RestoreIdleStatus();

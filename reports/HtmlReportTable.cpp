@@ -3,6 +3,7 @@
 // heading of the table on each new page, styles each cell by the row's kind
 // and the column's class, and formats numbers.
 #include "reports/HtmlReport.h"
+#include "reports/ReportText.h"
 
 #include "util/MessageBoxes.h"
 #include "util/NumberFormat.h"
@@ -23,26 +24,12 @@ constexpr double kInfinity = 1e20;
 
 } // namespace
 
-void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source, const char* pszToc,
-                                   unsigned nLeadSpan, unsigned nGroupSpan, unsigned nTrailing, bool bNewPage,
-                                   bool bNewTable, bool bCloseTable)
+template <class Fetch, class Heading, class WriteRow, class Columns>
+void CHtmlReport::WriteTableRows(const char* pszTitle, const char* pszToc, bool bNewPage, bool bNewTable,
+                                 bool bCloseTable, unsigned nLeadSpan, Fetch&& fetch, Heading&& heading,
+                                 WriteRow&& write, Columns&& columns)
 {
-    const CString title = pszTitle ? CString(pszTitle) : CString();
     CString toc = pszToc ? CString(pszToc) : CString();
-    // The row values are the report's, kept from table to table (256 cells,
-    // each able to hold a text): each table starts with every cell empty.
-    if (!m_rowValues)
-        m_rowValues.reset(new CReportRowValues); // each cell empty, its room left as it is
-    CReportRowValues& values = *m_rowValues;
-    // A source fills the cells of its columns only: those of the widest row
-    // the report has had are all that may hold a value.
-    for (size_t c = 0; c < m_rowValuesUsed; ++c)
-        if (values[c].index() != 0)
-            values[c] = std::monostate();
-    CReportRowMarks marks{};
-    CStringArray texts;
-    CStringArray classes;
-
     if (GetLinesLeft() < kMinimumTableLines)
     {
         if (!bNewTable)
@@ -59,14 +46,12 @@ void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source
     for (;;)
     {
         PumpReportMessagesEvery(pumped, true);
-        marks.fill(0);
-        const int kind = source.FetchRow(title, values, marks, texts, classes);
-        const int nColumns = static_cast<int>(texts.GetSize());
-        m_rowValuesUsed = std::max(m_rowValuesUsed, std::min<size_t>(static_cast<size_t>(nColumns), values.size()));
+        const int kind = fetch();
         if (kind == REPORT_ROW_END)
             break;
         if (kind == REPORT_ROW_SKIP)
             continue;
+        const int nColumns = columns();
         UseLines(1);
         if (GetLinesLeft() < 0)
         {
@@ -90,7 +75,7 @@ void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source
                 Write("<p class=ml>");
                 if (pszTitle)
                 {
-                    Write(title);
+                    Write(pszTitle);
                     UseLines(1);
                 }
                 Write("\n<table align=center border=1 cellpadding=1 cellspacing=0 width=\"100%\">\n");
@@ -103,37 +88,97 @@ void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source
             }
             UseLines(1);
             if (nLeadSpan > 0)
-                WriteHeading(texts, classes, nLeadSpan, nGroupSpan, nTrailing);
+                heading();
             bNewPage = true;
         }
-        WriteDataRow(kind, values, marks, classes, nColumns);
+        write(kind, nColumns);
         ++rowsOnPage;
         ++rowsWritten;
     }
-    WriteMessageRows(static_cast<int>(texts.GetSize()));
+    WriteMessageRows(columns());
     if (bCloseTable && (rowsWritten > 0 || !bNewTable))
         EndTable();
+}
+
+void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source, const char* pszToc,
+                                   unsigned nLeadSpan, unsigned nGroupSpan, unsigned nTrailing, bool bNewPage,
+                                   bool bNewTable, bool bCloseTable)
+{
+    const CString title = pszTitle ? CString(pszTitle) : CString();
+    // The row values are the report's, kept from table to table (256 cells,
+    // each able to hold a text): each table starts with every cell empty.
+    if (!m_rowValues)
+        m_rowValues.reset(new CReportRowValues); // each cell empty, its room left as it is
+    CReportRowValues& values = *m_rowValues;
+    // A source fills the cells of its columns only: those of the widest row
+    // the report has had are all that may hold a value.
+    for (size_t c = 0; c < m_rowValuesUsed; ++c)
+        if (values[c].index() != 0)
+            values[c] = std::monostate();
+    CReportRowMarks marks{};
+    CStringArray texts;
+    CStringArray classes;
+    const auto fetch = [&]
+    {
+        marks.fill(0);
+        const int kind = source.FetchRow(title, values, marks, texts, classes);
+        const size_t nColumns = static_cast<size_t>(texts.GetSize());
+        m_rowValuesUsed = std::max(m_rowValuesUsed, std::min(nColumns, values.size()));
+        return kind;
+    };
+    WriteTableRows(
+        pszTitle ? title.GetString() : nullptr, pszToc, bNewPage, bNewTable, bCloseTable, nLeadSpan, fetch,
+        [&] { WriteHeading(texts, classes, nLeadSpan, nGroupSpan, nTrailing); },
+        [&](int kind, int nColumns) { WriteDataRow(kind, values, marks, classes, nColumns); },
+        [&] { return static_cast<int>(texts.GetSize()); });
+}
+
+void CHtmlReport::WriteSourceTable(const char* pszTitle, CHtmlRowSource& source, const char* pszToc, unsigned nLeadSpan,
+                                   unsigned nGroupSpan, unsigned nTrailing, bool bNewPage, bool bNewTable,
+                                   bool bCloseTable)
+{
+    CHtmlTablePlan& plan = source.Plan();
+    MakePlan(plan);
+    const int nColumns = std::min(static_cast<int>(plan.Texts().GetSize()), kReportMaxColumns);
+    WriteTableRows(
+        pszTitle, pszToc, bNewPage, bNewTable, bCloseTable, nLeadSpan,
+        [&] { return source.NextRow() ? static_cast<int>(REPORT_ROW_DATA) : static_cast<int>(REPORT_ROW_END); },
+        [&] { WritePlannedHeading(plan, nLeadSpan, nGroupSpan, nTrailing); },
+        [&](int, int) { WritePlannedRow(source, plan, nColumns); }, [&] { return nColumns; });
+}
+
+bool CHtmlReport::WriteHeadingBlock(const CStringArray& texts)
+{
+    // A first text of eight characters or more that starts "<html>" is a
+    // heading block of its own.
+    if (texts.GetSize() == 0 || texts[0].GetLength() < 8 || std::string_view(texts[0].GetString(), 6) != "<html>")
+        return false;
+    const CString& first = texts[0];
+    const int colon = first.Find(':');
+    const int lines = atoi(first.Mid(6, colon < 0 ? -1 : colon - 6).GetString());
+    Write(colon < 0 ? CString() : first.Mid(colon + 1));
+    UseLines(lines);
+    return true;
 }
 
 void CHtmlReport::WriteHeading(const CStringArray& texts, const CStringArray& classes, unsigned nLeadSpan,
                                unsigned nGroupSpan, unsigned nTrailing)
 {
-    const int nColumns = static_cast<int>(texts.GetSize());
-    // A first text of eight characters or more that starts "<html>" is a
-    // heading block of its own.
-    if (nColumns > 0 && texts[0].GetLength() >= 8 && std::string_view(texts[0].GetString(), 6) == "<html>")
-    {
-        const CString& first = texts[0];
-        const int colon = first.Find(':');
-        const int lines = atoi(first.Mid(6, colon < 0 ? -1 : colon - 6).GetString());
-        Write(colon < 0 ? CString() : first.Mid(colon + 1));
-        UseLines(lines);
+    if (WriteHeadingBlock(texts))
         return;
-    }
+    if (MakeHeadingRow(texts, classes, nLeadSpan, nGroupSpan, nTrailing, m_row))
+        UseLines(1);
+    Write(std::string_view(m_row));
+    UseLines(1);
+}
+
+bool CHtmlReport::MakeHeadingRow(const CStringArray& texts, const CStringArray& classes, unsigned nLeadSpan,
+                                 unsigned nGroupSpan, unsigned nTrailing, std::string& row)
+{
+    const int nColumns = static_cast<int>(texts.GetSize());
     const int groupColumn = static_cast<int>(nColumns - static_cast<int>(nGroupSpan) - static_cast<int>(nTrailing));
     bool extraLineTaken = false;
     // The heading row made in one text, as the data rows are.
-    std::string& row = m_row;
     row.assign("<tr>");
     char digits[16];
     const auto appendSpan = [&row, &digits](unsigned span)
@@ -164,10 +209,7 @@ void CHtmlReport::WriteHeading(const CStringArray& texts, const CStringArray& cl
         row += '>';
         const std::string_view text(texts[c].GetString(), texts[c].GetLength());
         if (!extraLineTaken && text.find("<br>") != std::string_view::npos)
-        {
-            UseLines(1);
             extraLineTaken = true;
-        }
         // The text without its leading blanks; a blank cell when none is left.
         const size_t start = text.find_first_not_of(' ');
         if (start == std::string_view::npos)
@@ -186,8 +228,7 @@ void CHtmlReport::WriteHeading(const CStringArray& texts, const CStringArray& cl
         ++c;
     }
     row += "</tr>\n";
-    Write(std::string_view(row));
-    UseLines(1);
+    return extraLineTaken;
 }
 
 namespace
@@ -396,4 +437,168 @@ void CHtmlReport::WriteDataRow(int kind, const CReportRowValues& values, const C
             Write(row.Text());
         }
     }
+}
+
+CHtmlTablePlan::CHtmlTablePlan(const std::vector<CString>& texts, const std::vector<CString>& classes)
+{
+    for (const CString& text : texts)
+        m_texts.Add(text);
+    for (const CString& c : classes)
+        m_classes.Add(c);
+}
+
+void CHtmlReport::MakePlan(CHtmlTablePlan& plan)
+{
+    if (plan.m_bMade)
+        return;
+    // A data row's cell opening by the column's class letter, as WriteDataRow
+    // makes it.
+    const int nColumns = std::min(static_cast<int>(plan.m_texts.GetSize()), kReportMaxColumns);
+    plan.m_openings.assign(static_cast<size_t>(nColumns), std::string());
+    plan.m_bPlainOpenings = true;
+    for (int c = 0; c < nColumns; ++c)
+    {
+        const std::string_view columnClass =
+            c < plan.m_classes.GetSize()
+                ? std::string_view(plan.m_classes[c].GetString(), plan.m_classes[c].GetLength())
+                : std::string_view("l");
+        std::string& opening = plan.m_openings[static_cast<size_t>(c)];
+        if (columnClass == "r")
+            opening = "<td>";
+        else
+        {
+            opening = "<td class=";
+            opening += columnClass;
+            opening += "g>";
+            plan.m_bPlainOpenings = IsPlainText(columnClass) && plan.m_bPlainOpenings;
+        }
+    }
+    plan.m_bHeadingMade = false;
+    plan.m_bMade = true;
+    ++plan.m_made;
+}
+
+void CHtmlReport::WritePlannedHeading(CHtmlTablePlan& plan, unsigned nLeadSpan, unsigned nGroupSpan, unsigned nTrailing)
+{
+    if (WriteHeadingBlock(plan.m_texts))
+        return;
+    const unsigned spans[3] = {nLeadSpan, nGroupSpan, nTrailing};
+    if (!plan.m_bHeadingMade || !std::equal(spans, spans + 3, plan.m_headingSpans))
+    {
+        plan.m_bHeadingBreak =
+            MakeHeadingRow(plan.m_texts, plan.m_classes, nLeadSpan, nGroupSpan, nTrailing, plan.m_heading);
+        std::copy(spans, spans + 3, plan.m_headingSpans);
+        plan.m_bHeadingMade = true;
+    }
+    if (plan.m_bHeadingBreak)
+        UseLines(1);
+    Write(std::string_view(plan.m_heading));
+    UseLines(1);
+}
+
+void CHtmlReport::WritePlannedRow(CHtmlRowSource& source, CHtmlTablePlan& plan, int nColumns)
+{
+    if (!m_bOpen || m_bWriteFailed)
+        return;
+    // The row goes to the document's end as the source writes its cells. Its
+    // markup, figures and escaped texts are ASCII without a line feed, as the
+    // file holds them; a row that is not (a separator of the user's beyond
+    // ASCII, a class of its own) is taken back and written as any other text.
+    const size_t start = m_document.size();
+    CHtmlRowWriter row(*this, m_document, plan, nColumns);
+    const char separators[] = {GetNumberDecimalSeparator(), GetNumberThousandsSeparator()};
+    row.m_bPlain = plan.m_bPlainOpenings && IsPlainText(std::string_view(separators, 2));
+    m_document += "<tr>";
+    source.WriteCells(row);
+    while (row.m_column < nColumns)
+        row.Empty();
+    if (row.m_bPlain)
+    {
+        m_document += "</tr>\r\n";
+        FlushIfFull();
+        return;
+    }
+    std::string text = m_document.substr(start);
+    m_document.resize(start);
+    text += "</tr>\n";
+    Write(std::string_view(text));
+}
+
+bool CHtmlRowWriter::Open()
+{
+    if (m_column >= m_columns)
+        return false;
+    m_document += m_plan.m_openings[static_cast<size_t>(m_column++)];
+    return true;
+}
+
+void CHtmlRowWriter::Empty()
+{
+    if (!Open())
+        return;
+    m_document += "&nbsp;";
+    Close();
+}
+
+void CHtmlRowWriter::Integer(int value)
+{
+    if (!Open())
+        return;
+    char digits[16];
+    m_document.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    Close();
+}
+
+void CHtmlRowWriter::Number(double value)
+{
+    if (!Open())
+        return;
+    if (value >= kInfinity || value <= -kInfinity)
+    {
+        const CString text = LoadResourceString(value >= kInfinity ? 1486 : 1487);
+        const std::string_view view(text.GetString(), static_cast<size_t>(text.GetLength()));
+        m_bPlain = IsPlainText(view) && m_bPlain;
+        m_document += view;
+    }
+    else
+    {
+        char digits[kNumberGroupedMaxLength];
+        m_document.append(digits, FormatNumberGroupedTo(digits, value, m_report.GetDecimals(m_column - 1)));
+    }
+    Close();
+}
+
+void CHtmlRowWriter::TrimLeading(size_t from)
+{
+    size_t start = from;
+    while (start < m_document.size() && m_document[start] == ' ')
+        ++start;
+    if (start == m_document.size())
+    {
+        m_document.resize(from);
+        m_document += "&nbsp;";
+    }
+    else if (start > from)
+        m_document.erase(from, start - from);
+}
+
+void CHtmlRowWriter::Text(std::string_view text)
+{
+    if (!Open())
+        return;
+    const size_t from = m_document.size();
+    AppendReportCellHtml(text, m_document);
+    TrimLeading(from);
+    Close();
+}
+
+void CHtmlRowWriter::Escaped(std::string_view text)
+{
+    if (!Open())
+        return;
+    const size_t from = m_document.size();
+    m_bPlain = IsPlainText(text) && m_bPlain;
+    m_document += text;
+    TrimLeading(from);
+    Close();
 }

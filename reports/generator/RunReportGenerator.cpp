@@ -46,6 +46,7 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
+#include <unordered_map>
 
 namespace
 {
@@ -524,54 +525,108 @@ CString DateText()
     return buffer;
 }
 
-// The row source of one section for the HTML table writer.
-class CSectionSource : public CQuorAdoDataSrc
+// The columns of a section's tables as the HTML writer shows them, made once
+// a run (on each report worker's thread) for every table with the same
+// headings and kinds: a section's tables of every case, plant and period.
+class CSectionPlans
 {
 public:
-    explicit CSectionSource(CSectionRows& section) : m_section(section) {}
-    int FetchRow(const CString&, CReportRowValues& values, CReportRowMarks&, CStringArray& columnTexts,
-                 CStringArray& columnClasses) override
+    CHtmlTablePlan& PlanOf(const CSectionRows& section)
     {
-        const size_t columns = std::min<size_t>(m_section.headings.size(), kReportMaxColumns);
-        if (columnTexts.GetSize() == 0 && columns > 0)
+        std::vector<std::unique_ptr<CPlanned>>& planned = m_planned[section.def];
+        for (const auto& p : planned)
+            if (p->headings == section.headings && p->kinds == section.kinds)
+                return p->plan;
+        // A section's tables with the periods across have columns of their
+        // own per plant: a few kept, the oldest made again past those.
+        constexpr size_t kKeptPerSection = 16;
+        auto made = std::make_unique<CPlanned>(section);
+        if (planned.size() < kKeptPerSection)
+            planned.push_back(std::move(made));
+        else
         {
-            columnTexts.SetSize(static_cast<int>(columns));
-            columnClasses.SetSize(static_cast<int>(columns));
-            for (size_t i = 0; i < columns; ++i)
-            {
-                const int at = static_cast<int>(i);
-                columnTexts[at] = EscapeReportHtml(m_section.headings[i]);
-                columnClasses[at] = m_section.kinds[i] == ReportColumnKind::text ? "l" : "r";
-            }
+            planned.erase(planned.begin());
+            planned.push_back(std::move(made));
         }
-        if (m_next >= m_section.Count())
-            return REPORT_ROW_END;
-        m_section.Seek(m_next++);
-        for (size_t i = 0; i < columns; ++i)
-        {
-            if (FetchInPlace(i, values[i]))
-                continue;
-            const CDbValue& value = m_section.Cell(i);
-            if (value.IsNull())
-                values[i] = std::monostate();
-            else if (m_section.kinds[i] == ReportColumnKind::number)
-                values[i] = value.AsDouble();
-            else if (m_section.kinds[i] == ReportColumnKind::integer)
-                values[i] = static_cast<int>(value.AsInt());
-            else if (value.GetKind() == CDbValue::kindText)
-                SetCellText(values[i], std::string_view(value.TextRef().GetString(),
-                                                        static_cast<size_t>(value.TextRef().GetLength())));
-            else
-                values[i] = EscapeReportHtml(CellText(value, ReportColumnKind::text));
-        }
-        return REPORT_ROW_DATA;
+        return planned.back()->plan;
     }
 
 private:
-    // A null, a number of a figure's column or a text of a text column read
-    // in place into the cell, as the value object would give it; false for
-    // the others.
-    bool FetchInPlace(size_t column, CReportValue& value)
+    struct CPlanned
+    {
+        explicit CPlanned(const CSectionRows& section)
+            : headings(section.headings), kinds(section.kinds), plan(Texts(section), Classes(section))
+        {
+        }
+        static size_t Columns(const CSectionRows& section)
+        {
+            return std::min<size_t>(section.headings.size(), kReportMaxColumns);
+        }
+        static std::vector<CString> Texts(const CSectionRows& section)
+        {
+            std::vector<CString> texts;
+            for (size_t i = 0; i < Columns(section); ++i)
+                texts.push_back(EscapeReportHtml(section.headings[i]));
+            return texts;
+        }
+        static std::vector<CString> Classes(const CSectionRows& section)
+        {
+            std::vector<CString> classes;
+            for (size_t i = 0; i < Columns(section); ++i)
+                classes.emplace_back(section.kinds[i] == ReportColumnKind::text ? "l" : "r");
+            return classes;
+        }
+        std::vector<CString> headings;
+        std::vector<ReportColumnKind> kinds;
+        CHtmlTablePlan plan;
+    };
+    std::unordered_map<const CReportSectionDef*, std::vector<std::unique_ptr<CPlanned>>> m_planned;
+};
+
+// The row source of one section for the HTML table writer: each cell written
+// from the section's row straight into the document.
+class CSectionSource : public CHtmlRowSource
+{
+public:
+    CSectionSource(CSectionRows& section, CSectionPlans& plans) : m_section(section), m_plans(plans) {}
+    CHtmlTablePlan& Plan() override { return m_plans.PlanOf(m_section); }
+    bool NextRow() override
+    {
+        if (m_next >= m_section.Count())
+            return false;
+        m_section.Seek(m_next++);
+        return true;
+    }
+    void WriteCells(CHtmlRowWriter& row) override
+    {
+        const size_t columns = std::min<size_t>(m_section.headings.size(), kReportMaxColumns);
+        for (size_t i = 0; i < columns; ++i)
+        {
+            if (WriteInPlace(i, row))
+                continue;
+            const CDbValue& value = m_section.Cell(i);
+            if (value.IsNull())
+                row.Empty();
+            else if (m_section.kinds[i] == ReportColumnKind::number)
+                row.Number(value.AsDouble());
+            else if (m_section.kinds[i] == ReportColumnKind::integer)
+                row.Integer(static_cast<int>(value.AsInt()));
+            else if (value.GetKind() == CDbValue::kindText)
+                row.Text(
+                    std::string_view(value.TextRef().GetString(), static_cast<size_t>(value.TextRef().GetLength())));
+            else
+            {
+                const CString text = EscapeReportHtml(CellText(value, ReportColumnKind::text));
+                row.Escaped(std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
+            }
+        }
+    }
+
+private:
+    // A null, a number of a figure's column or a text of a text column
+    // written from the section's rows in place, as the value object would
+    // give it; false for the others.
+    bool WriteInPlace(size_t column, CHtmlRowWriter& row)
     {
         CDbRowBlock::CCell cell;
         if (!m_section.Peek(column, cell))
@@ -579,13 +634,13 @@ private:
         const ReportColumnKind kind = m_section.kinds[column];
         const bool whole = cell.kind == CDbValue::kindInt || cell.kind == CDbValue::kindBool;
         if (cell.kind == CDbValue::kindNull)
-            value = std::monostate();
+            row.Empty();
         else if (kind == ReportColumnKind::number)
         {
             if (whole)
-                value = static_cast<double>(cell.integer);
+                row.Number(static_cast<double>(cell.integer));
             else if (cell.kind == CDbValue::kindDouble || cell.kind == CDbValue::kindDate)
-                value = cell.number;
+                row.Number(cell.number);
             else
                 return false;
         }
@@ -593,28 +648,26 @@ private:
         {
             if (!whole)
                 return false;
-            value = static_cast<int>(cell.integer);
+            row.Integer(static_cast<int>(cell.integer));
         }
         else if (cell.kind == CDbValue::kindText)
-            SetCellText(value, cell.text);
+            row.Text(cell.text);
         else
             return false;
         return true;
     }
 
-    // A text cell as the page shows it, made in the cell's own room.
-    static void SetCellText(CReportValue& value, std::string_view text)
-    {
-        CString* target = std::get_if<CString>(&value);
-        if (!target)
-            target = &value.emplace<CString>();
-        target->str().clear();
-        AppendReportCellHtml(text, target->str());
-    }
-
     CSectionRows& m_section;
+    CSectionPlans& m_plans;
     size_t m_next = 0;
 };
+
+// The section plans of the report worker's thread.
+CSectionPlans& ThreadSectionPlans()
+{
+    thread_local CSectionPlans plans;
+    return plans;
+}
 
 class CCaseHtmlReport : public CHtmlReport
 {
@@ -635,7 +688,7 @@ public:
         bool first = true;
         for (CSectionRows& section : m_sections)
         {
-            CSectionSource source(section);
+            CSectionSource source(section, ThreadSectionPlans());
             const CString title = EscapeReportHtml(section.title);
             if (first)
             {
