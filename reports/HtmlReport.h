@@ -25,6 +25,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 class CHtmlReport;
@@ -51,8 +52,17 @@ private:
     CStringArray m_classes;
     bool m_bMade = false;
     int m_made = 0;
-    std::vector<std::string> m_openings; // a data row's cell opening per column
-    bool m_bPlainOpenings = true;        // every opening ASCII without a line feed
+    // A data row's cell opening per column, in a fixed room copied whole.
+    struct COpening
+    {
+        char text[24];
+        size_t length;
+    };
+    std::vector<COpening> m_openings;
+    bool m_bOpeningsFit = true;              // every opening fits its fixed room
+    std::vector<std::string> m_longOpenings; // the openings that do not
+    size_t m_longestOpening = 0;
+    bool m_bPlainOpenings = true; // every opening ASCII without a line feed
     // The heading row of the spans it was made for, and whether its texts
     // take a second line.
     bool m_bHeadingMade = false;
@@ -61,8 +71,29 @@ private:
     bool m_bHeadingBreak = false;
 };
 
-// Writes the cells of one data row straight into the document: each call
-// writes the next column's cell; the columns not written are blank.
+// The plans of the tables a writer of many documents makes, kept by a key (a
+// section, say) and the headings and classes they were made from: a table
+// whose columns are those of an earlier one gets its plan; columns that
+// changed get a plan of their own.
+class CHtmlTablePlans
+{
+public:
+    // The plan of the headings (shown escaped) and the classes (one letter a
+    // column: "l", "c" or "r").
+    CHtmlTablePlan& PlanOf(const void* key, const std::vector<CString>& headings, std::string_view classes);
+
+private:
+    struct CKept
+    {
+        std::vector<CString> headings;
+        std::string classes;
+        std::unique_ptr<CHtmlTablePlan> plan;
+    };
+    std::unordered_map<const void*, std::vector<CKept>> m_kept;
+};
+
+// Writes the cells of one data row in place: each call writes the next
+// column's cell; the columns not written are blank.
 class CHtmlRowWriter
 {
 public:
@@ -77,21 +108,28 @@ public:
 
 private:
     friend class CHtmlReport;
-    CHtmlRowWriter(CHtmlReport& report, std::string& document, const CHtmlTablePlan& plan, int columns)
-        : m_report(report), m_document(document), m_plan(plan), m_columns(columns)
+    CHtmlRowWriter(const CBaseReport& report, std::string& room, const CHtmlTablePlan& plan, int columns)
+        : m_report(report), m_room(room), m_plan(plan), m_columns(columns)
     {
+        m_at = m_room.data();
+        m_end = m_at + m_room.size();
     }
-    // The next column's opening; false past the last column.
-    bool Open();
-    void Close() { m_document += "</td>"; }
-    // Drops the leading blanks of the text the cell holds from `from` on.
-    void TrimLeading(size_t from);
+    // Room for the next column's cell with n bytes of content, its opening
+    // written; null past the last column.
+    char* Open(size_t n);
+    void Close(char* at);
+    // The cell's content from `from` to `at` without its leading blanks.
+    char* TrimLeading(char* from, char* at);
+    void Grow(size_t n);
+    std::string_view Text() const { return std::string_view(m_room.data(), static_cast<size_t>(m_at - m_room.data())); }
 
-    CHtmlReport& m_report;
-    std::string& m_document;
+    const CBaseReport& m_report;
+    std::string& m_room;
     const CHtmlTablePlan& m_plan;
     int m_columns;
     int m_column = 0;
+    char* m_at = nullptr;
+    char* m_end = nullptr;
     bool m_bPlain = true; // what was written is ASCII without a line feed
 };
 

@@ -454,15 +454,17 @@ void CHtmlReport::MakePlan(CHtmlTablePlan& plan)
     // A data row's cell opening by the column's class letter, as WriteDataRow
     // makes it.
     const int nColumns = std::min(static_cast<int>(plan.m_texts.GetSize()), kReportMaxColumns);
-    plan.m_openings.assign(static_cast<size_t>(nColumns), std::string());
+    plan.m_longOpenings.assign(static_cast<size_t>(nColumns), std::string());
+    plan.m_openings.assign(static_cast<size_t>(nColumns), CHtmlTablePlan::COpening{});
     plan.m_bPlainOpenings = true;
+    plan.m_bOpeningsFit = true;
     for (int c = 0; c < nColumns; ++c)
     {
         const std::string_view columnClass =
             c < plan.m_classes.GetSize()
                 ? std::string_view(plan.m_classes[c].GetString(), plan.m_classes[c].GetLength())
                 : std::string_view("l");
-        std::string& opening = plan.m_openings[static_cast<size_t>(c)];
+        std::string& opening = plan.m_longOpenings[static_cast<size_t>(c)];
         if (columnClass == "r")
             opening = "<td>";
         else
@@ -472,7 +474,15 @@ void CHtmlReport::MakePlan(CHtmlTablePlan& plan)
             opening += "g>";
             plan.m_bPlainOpenings = IsPlainText(columnClass) && plan.m_bPlainOpenings;
         }
+        plan.m_longestOpening = std::max(plan.m_longestOpening, opening.size());
+        CHtmlTablePlan::COpening& fixed = plan.m_openings[static_cast<size_t>(c)];
+        fixed.length = opening.size();
+        if (opening.size() <= sizeof fixed.text)
+            std::memcpy(fixed.text, opening.data(), opening.size());
+        else
+            plan.m_bOpeningsFit = false;
     }
+    plan.m_longestOpening = std::max(plan.m_longestOpening, sizeof(CHtmlTablePlan::COpening::text));
     plan.m_bHeadingMade = false;
     plan.m_bMade = true;
     ++plan.m_made;
@@ -500,105 +510,147 @@ void CHtmlReport::WritePlannedRow(CHtmlRowSource& source, CHtmlTablePlan& plan, 
 {
     if (!m_bOpen || m_bWriteFailed)
         return;
-    // The row goes to the document's end as the source writes its cells. Its
-    // markup, figures and escaped texts are ASCII without a line feed, as the
-    // file holds them; a row that is not (a separator of the user's beyond
-    // ASCII, a class of its own) is taken back and written as any other text.
-    const size_t start = m_document.size();
-    CHtmlRowWriter row(*this, m_document, plan, nColumns);
+    // The row is made in the room the report keeps for it as the source
+    // writes its cells, and goes to the document at once. Its markup, figures
+    // and escaped texts are ASCII without a line feed, as the file holds them;
+    // a row that is not (a separator of the user's beyond ASCII, a class of
+    // its own) is written as any other text.
+    CHtmlRowWriter row(*this, m_rowRoom, plan, nColumns);
     const char separators[] = {GetNumberDecimalSeparator(), GetNumberThousandsSeparator()};
     row.m_bPlain = plan.m_bPlainOpenings && IsPlainText(std::string_view(separators, 2));
-    m_document += "<tr>";
     source.WriteCells(row);
     while (row.m_column < nColumns)
         row.Empty();
+    m_document += "<tr>";
     if (row.m_bPlain)
     {
+        m_document += row.Text();
         m_document += "</tr>\r\n";
         FlushIfFull();
         return;
     }
-    std::string text = m_document.substr(start);
-    m_document.resize(start);
+    m_document.resize(m_document.size() - 4);
+    std::string text = "<tr>";
+    text += row.Text();
     text += "</tr>\n";
     Write(std::string_view(text));
 }
 
-bool CHtmlRowWriter::Open()
+void CHtmlRowWriter::Grow(size_t n)
+{
+    const size_t used = static_cast<size_t>(m_at - m_room.data());
+    m_room.resize(std::max(2 * m_room.size(), used + n + 1024));
+    m_at = m_room.data() + used;
+    m_end = m_room.data() + m_room.size();
+}
+
+inline char* CHtmlRowWriter::Open(size_t n)
 {
     if (m_column >= m_columns)
-        return false;
-    m_document += m_plan.m_openings[static_cast<size_t>(m_column++)];
-    return true;
+        return nullptr;
+    // The opening, the content and the cell's end.
+    const size_t need = m_plan.m_longestOpening + n + 6;
+    if (static_cast<size_t>(m_end - m_at) < need)
+        Grow(need);
+    const size_t column = static_cast<size_t>(m_column++);
+    const CHtmlTablePlan::COpening& opening = m_plan.m_openings[column];
+    if (m_plan.m_bOpeningsFit)
+        std::memcpy(m_at, opening.text, sizeof opening.text);
+    else
+        std::memcpy(m_at, m_plan.m_longOpenings[column].data(), opening.length);
+    return m_at + opening.length;
+}
+
+void CHtmlRowWriter::Close(char* at)
+{
+    std::memcpy(at, "</td>", 5);
+    m_at = at + 5;
 }
 
 void CHtmlRowWriter::Empty()
 {
-    if (!Open())
-        return;
-    m_document += "&nbsp;";
-    Close();
+    if (char* at = Open(6))
+    {
+        std::memcpy(at, "&nbsp;", 6);
+        Close(at + 6);
+    }
 }
 
 void CHtmlRowWriter::Integer(int value)
 {
-    if (!Open())
-        return;
-    char digits[16];
-    m_document.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-    Close();
+    if (char* at = Open(16))
+        Close(std::to_chars(at, at + 16, value).ptr);
 }
 
 void CHtmlRowWriter::Number(double value)
 {
-    if (!Open())
-        return;
     if (value >= kInfinity || value <= -kInfinity)
     {
         const CString text = LoadResourceString(value >= kInfinity ? 1486 : 1487);
         const std::string_view view(text.GetString(), static_cast<size_t>(text.GetLength()));
-        m_bPlain = IsPlainText(view) && m_bPlain;
-        m_document += view;
+        if (char* at = Open(view.size()))
+        {
+            m_bPlain = IsPlainText(view) && m_bPlain;
+            std::memcpy(at, view.data(), view.size());
+            Close(at + view.size());
+        }
     }
-    else
-    {
-        char digits[kNumberGroupedMaxLength];
-        m_document.append(digits, FormatNumberGroupedTo(digits, value, m_report.GetDecimals(m_column - 1)));
-    }
-    Close();
+    else if (char* at = Open(kNumberGroupedMaxLength))
+        Close(at + FormatNumberGroupedTo(at, value, m_report.GetDecimals(m_column - 1)));
 }
 
-void CHtmlRowWriter::TrimLeading(size_t from)
+char* CHtmlRowWriter::TrimLeading(char* from, char* at)
 {
-    size_t start = from;
-    while (start < m_document.size() && m_document[start] == ' ')
+    char* start = from;
+    while (start < at && *start == ' ')
         ++start;
-    if (start == m_document.size())
+    if (start == at)
     {
-        m_document.resize(from);
-        m_document += "&nbsp;";
+        std::memcpy(from, "&nbsp;", 6);
+        return from + 6;
     }
-    else if (start > from)
-        m_document.erase(from, start - from);
+    if (start > from)
+    {
+        std::memmove(from, start, static_cast<size_t>(at - start));
+        at -= start - from;
+    }
+    return at;
 }
 
 void CHtmlRowWriter::Text(std::string_view text)
 {
-    if (!Open())
-        return;
-    const size_t from = m_document.size();
-    AppendReportCellHtml(text, m_document);
-    TrimLeading(from);
-    Close();
+    text = ReportCellText(text);
+    if (char* at = Open(std::max<size_t>(kReportHtmlEscapedMax * text.size(), 6)))
+        Close(TrimLeading(at, PutEscapedReportHtml(text, at)));
 }
 
 void CHtmlRowWriter::Escaped(std::string_view text)
 {
-    if (!Open())
-        return;
-    const size_t from = m_document.size();
-    m_bPlain = IsPlainText(text) && m_bPlain;
-    m_document += text;
-    TrimLeading(from);
-    Close();
+    if (char* at = Open(std::max<size_t>(text.size(), 6)))
+    {
+        m_bPlain = IsPlainText(text) && m_bPlain;
+        std::memcpy(at, text.data(), text.size());
+        Close(TrimLeading(at, at + text.size()));
+    }
+}
+
+CHtmlTablePlan& CHtmlTablePlans::PlanOf(const void* key, const std::vector<CString>& headings, std::string_view classes)
+{
+    std::vector<CKept>& kept = m_kept[key];
+    for (CKept& k : kept)
+        if (k.classes == classes && k.headings == headings)
+            return *k.plan;
+    // A key's tables may have columns of their own (a plant's periods side by
+    // side): a few kept, the oldest made again past those.
+    constexpr size_t kKeptPerKey = 16;
+    if (kept.size() >= kKeptPerKey)
+        kept.erase(kept.begin());
+    std::vector<CString> texts;
+    std::vector<CString> letters;
+    for (const CString& heading : headings)
+        texts.push_back(EscapeReportHtml(heading));
+    for (const char letter : classes)
+        letters.emplace_back(CString(letter));
+    kept.push_back(CKept{headings, std::string(classes), std::make_unique<CHtmlTablePlan>(texts, letters)});
+    return *kept.back().plan;
 }

@@ -525,71 +525,28 @@ CString DateText()
     return buffer;
 }
 
-// The columns of a section's tables as the HTML writer shows them, made once
-// a run (on each report worker's thread) for every table with the same
-// headings and kinds: a section's tables of every case, plant and period.
-class CSectionPlans
-{
-public:
-    CHtmlTablePlan& PlanOf(const CSectionRows& section)
-    {
-        std::vector<std::unique_ptr<CPlanned>>& planned = m_planned[section.def];
-        for (const auto& p : planned)
-            if (p->headings == section.headings && p->kinds == section.kinds)
-                return p->plan;
-        // A section's tables with the periods across have columns of their
-        // own per plant: a few kept, the oldest made again past those.
-        constexpr size_t kKeptPerSection = 16;
-        auto made = std::make_unique<CPlanned>(section);
-        if (planned.size() < kKeptPerSection)
-            planned.push_back(std::move(made));
-        else
-        {
-            planned.erase(planned.begin());
-            planned.push_back(std::move(made));
-        }
-        return planned.back()->plan;
-    }
-
-private:
-    struct CPlanned
-    {
-        explicit CPlanned(const CSectionRows& section)
-            : headings(section.headings), kinds(section.kinds), plan(Texts(section), Classes(section))
-        {
-        }
-        static size_t Columns(const CSectionRows& section)
-        {
-            return std::min<size_t>(section.headings.size(), kReportMaxColumns);
-        }
-        static std::vector<CString> Texts(const CSectionRows& section)
-        {
-            std::vector<CString> texts;
-            for (size_t i = 0; i < Columns(section); ++i)
-                texts.push_back(EscapeReportHtml(section.headings[i]));
-            return texts;
-        }
-        static std::vector<CString> Classes(const CSectionRows& section)
-        {
-            std::vector<CString> classes;
-            for (size_t i = 0; i < Columns(section); ++i)
-                classes.emplace_back(section.kinds[i] == ReportColumnKind::text ? "l" : "r");
-            return classes;
-        }
-        std::vector<CString> headings;
-        std::vector<ReportColumnKind> kinds;
-        CHtmlTablePlan plan;
-    };
-    std::unordered_map<const CReportSectionDef*, std::vector<std::unique_ptr<CPlanned>>> m_planned;
-};
-
 // The row source of one section for the HTML table writer: each cell written
 // from the section's row straight into the document.
 class CSectionSource : public CHtmlRowSource
 {
 public:
-    CSectionSource(CSectionRows& section, CSectionPlans& plans) : m_section(section), m_plans(plans) {}
-    CHtmlTablePlan& Plan() override { return m_plans.PlanOf(m_section); }
+    CSectionSource(CSectionRows& section, CHtmlTablePlans& plans) : m_section(section), m_plans(plans) {}
+    // The columns of a section's tables, planned once a run (on each report
+    // worker's thread) for every table with the same headings and kinds: a
+    // section's tables of every case, plant and period.
+    CHtmlTablePlan& Plan() override
+    {
+        const size_t columns = std::min<size_t>(m_section.headings.size(), kReportMaxColumns);
+        m_classes.clear();
+        for (size_t i = 0; i < columns; ++i)
+            m_classes += m_section.kinds[i] == ReportColumnKind::text ? 'l' : 'r';
+        if (columns == m_section.headings.size())
+            return m_plans.PlanOf(m_section.def, m_section.headings, m_classes);
+        return m_plans.PlanOf(
+            m_section.def,
+            std::vector<CString>(m_section.headings.begin(), m_section.headings.begin() + static_cast<long>(columns)),
+            m_classes);
+    }
     bool NextRow() override
     {
         if (m_next >= m_section.Count())
@@ -658,14 +615,15 @@ private:
     }
 
     CSectionRows& m_section;
-    CSectionPlans& m_plans;
+    CHtmlTablePlans& m_plans;
+    std::string m_classes;
     size_t m_next = 0;
 };
 
-// The section plans of the report worker's thread.
-CSectionPlans& ThreadSectionPlans()
+// The table plans of the report worker's thread.
+CHtmlTablePlans& ThreadSectionPlans()
 {
-    thread_local CSectionPlans plans;
+    thread_local CHtmlTablePlans plans;
     return plans;
 }
 
