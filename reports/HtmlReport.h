@@ -23,6 +23,7 @@
 #include "platform/os/AtomicFile.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,9 +33,10 @@ class CHtmlReport;
 
 // The fixed part of a table whose source writes its rows' cells itself
 // (CHtmlRowSource): the column texts (as the heading shows them) and classes,
-// and what the writer makes of them at the first table that uses them: each
-// column's cell opening in a data row and the heading row. A source may hand
-// the same plan to every table with those columns.
+// and what the writer makes of them once: each column's cell opening in a
+// data row and the heading row of one lead column. A source may hand the same
+// plan to every table with those columns; a plan from CHtmlTablePlans is made
+// when handed out and is read only after that, by any thread.
 class CHtmlTablePlan
 {
 public:
@@ -63,10 +65,8 @@ private:
     std::vector<std::string> m_longOpenings; // the openings that do not
     size_t m_longestOpening = 0;
     bool m_bPlainOpenings = true; // every opening ASCII without a line feed
-    // The heading row of the spans it was made for, and whether its texts
+    // The heading row of one lead column and no group, and whether its texts
     // take a second line.
-    bool m_bHeadingMade = false;
-    unsigned m_headingSpans[3] = {0, 0, 0};
     std::string m_heading;
     bool m_bHeadingBreak = false;
 };
@@ -74,7 +74,8 @@ private:
 // The plans of the tables a writer of many documents makes, kept by a key (a
 // section, say) and the headings and classes they were made from: a table
 // whose columns are those of an earlier one gets its plan; columns that
-// changed get a plan of their own.
+// changed get a plan of their own. Its plans may be asked for and used by
+// several threads at once.
 class CHtmlTablePlans
 {
 public:
@@ -89,6 +90,7 @@ private:
         std::string classes;
         std::unique_ptr<CHtmlTablePlan> plan;
     };
+    std::mutex m_mutex;
     std::unordered_map<const void*, std::vector<CKept>> m_kept;
 };
 
@@ -238,6 +240,7 @@ protected:
 
 private:
     friend class CHtmlRowWriter;
+    friend class CHtmlTablePlans;
     // The table loop shared by both kinds of source: `fetch` steps to the
     // next row (its kind, REPORT_ROW_END at the end) and `heading` and
     // `write` write the heading and the row.

@@ -138,7 +138,8 @@ void CHtmlReport::WriteSourceTable(const char* pszTitle, CHtmlRowSource& source,
                                    bool bCloseTable)
 {
     CHtmlTablePlan& plan = source.Plan();
-    MakePlan(plan);
+    if (!plan.m_bMade)
+        MakePlan(plan);
     const int nColumns = std::min(static_cast<int>(plan.Texts().GetSize()), kReportMaxColumns);
     WriteTableRows(
         pszTitle, pszToc, bNewPage, bNewTable, bCloseTable, nLeadSpan,
@@ -483,7 +484,7 @@ void CHtmlReport::MakePlan(CHtmlTablePlan& plan)
             plan.m_bOpeningsFit = false;
     }
     plan.m_longestOpening = std::max(plan.m_longestOpening, sizeof(CHtmlTablePlan::COpening::text));
-    plan.m_bHeadingMade = false;
+    plan.m_bHeadingBreak = MakeHeadingRow(plan.m_texts, plan.m_classes, 1, 0, 0, plan.m_heading);
     plan.m_bMade = true;
     ++plan.m_made;
 }
@@ -492,13 +493,10 @@ void CHtmlReport::WritePlannedHeading(CHtmlTablePlan& plan, unsigned nLeadSpan, 
 {
     if (WriteHeadingBlock(plan.m_texts))
         return;
-    const unsigned spans[3] = {nLeadSpan, nGroupSpan, nTrailing};
-    if (!plan.m_bHeadingMade || !std::equal(spans, spans + 3, plan.m_headingSpans))
+    if (nLeadSpan != 1 || nGroupSpan != 0 || nTrailing != 0)
     {
-        plan.m_bHeadingBreak =
-            MakeHeadingRow(plan.m_texts, plan.m_classes, nLeadSpan, nGroupSpan, nTrailing, plan.m_heading);
-        std::copy(spans, spans + 3, plan.m_headingSpans);
-        plan.m_bHeadingMade = true;
+        WriteHeading(plan.m_texts, plan.m_classes, nLeadSpan, nGroupSpan, nTrailing);
+        return;
     }
     if (plan.m_bHeadingBreak)
         UseLines(1);
@@ -634,11 +632,29 @@ void CHtmlRowWriter::Escaped(std::string_view text)
     }
 }
 
+namespace
+{
+
+// Whether two lists hold the same texts, byte for byte.
+bool SameTexts(const std::vector<CString>& a, const std::vector<CString>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].GetLength() != b[i].GetLength() ||
+            std::memcmp(a[i].GetString(), b[i].GetString(), static_cast<size_t>(a[i].GetLength())) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
 CHtmlTablePlan& CHtmlTablePlans::PlanOf(const void* key, const std::vector<CString>& headings, std::string_view classes)
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     std::vector<CKept>& kept = m_kept[key];
     for (CKept& k : kept)
-        if (k.classes == classes && k.headings == headings)
+        if (k.classes == classes && SameTexts(k.headings, headings))
             return *k.plan;
     // A key's tables may have columns of their own (a plant's periods side by
     // side): a few kept, the oldest made again past those.
@@ -652,5 +668,6 @@ CHtmlTablePlan& CHtmlTablePlans::PlanOf(const void* key, const std::vector<CStri
     for (const char letter : classes)
         letters.emplace_back(CString(letter));
     kept.push_back(CKept{headings, std::string(classes), std::make_unique<CHtmlTablePlan>(texts, letters)});
+    CHtmlReport::MakePlan(*kept.back().plan);
     return *kept.back().plan;
 }

@@ -531,9 +531,6 @@ class CSectionSource : public CHtmlRowSource
 {
 public:
     CSectionSource(CSectionRows& section, CHtmlTablePlans& plans) : m_section(section), m_plans(plans) {}
-    // The columns of a section's tables, planned once a run (on each report
-    // worker's thread) for every table with the same headings and kinds: a
-    // section's tables of every case, plant and period.
     CHtmlTablePlan& Plan() override
     {
         const size_t columns = std::min<size_t>(m_section.headings.size(), kReportMaxColumns);
@@ -620,20 +617,13 @@ private:
     size_t m_next = 0;
 };
 
-// The table plans of the report worker's thread.
-CHtmlTablePlans& ThreadSectionPlans()
-{
-    thread_local CHtmlTablePlans plans;
-    return plans;
-}
-
 class CCaseHtmlReport : public CHtmlReport
 {
 public:
     CCaseHtmlReport(const CString& title, const CString& folder, int linesPerPage, const CCaseFacts& facts,
-                    std::vector<CSectionRows>& sections)
+                    std::vector<CSectionRows>& sections, CHtmlTablePlans& plans)
         : CHtmlReport(1762, linesPerPage > 10 ? linesPerPage : kDefaultHtmlLinesPerPage), m_folder(folder),
-          m_facts(facts), m_sections(sections)
+          m_facts(facts), m_sections(sections), m_plans(plans)
     {
         m_strTitle = EscapeReportHtml(title);
         SetAllDecimals(kReportDecimals);
@@ -646,7 +636,7 @@ public:
         bool first = true;
         for (CSectionRows& section : m_sections)
         {
-            CSectionSource source(section, ThreadSectionPlans());
+            CSectionSource source(section, m_plans);
             const CString title = EscapeReportHtml(section.title);
             if (first)
             {
@@ -677,6 +667,7 @@ private:
     CString m_folder;
     const CCaseFacts& m_facts;
     std::vector<CSectionRows>& m_sections;
+    CHtmlTablePlans& m_plans;
     CString m_note;
 };
 
@@ -1002,6 +993,9 @@ struct CReportPlan
     CSolutionLayout layout;
     CCaseQuery settingsQuery;
     std::shared_ptr<CSettingTypesFound> settingTypes = std::make_shared<CSettingTypesFound>();
+    // The HTML tables' columns, planned once a run for every table with the
+    // same headings: a section's tables of every case, plant and period.
+    std::shared_ptr<CHtmlTablePlans> tablePlans = std::make_shared<CHtmlTablePlans>();
     CString folder;
     long long solutionId = 0;
 };
@@ -1391,7 +1385,8 @@ private:
             {
                 m_notify(REPORT_PROGRESS_STATUS, "Writing report " + base + ".htm");
                 CCaseHtmlReport report(title, m_plan.folder,
-                                       facts.IntSetting("HtmlLinesPerPage", kDefaultHtmlLinesPerPage), facts, sections);
+                                       facts.IntSetting("HtmlLinesPerPage", kDefaultHtmlLinesPerPage), facts, sections,
+                                       *m_plan.tablePlans);
                 report.SetOutputPath(base + ".htm");
                 report.SetNote(note);
                 if (!report.OpenOutput())
