@@ -113,6 +113,8 @@ private:
     CHtmlRowWriter(const CBaseReport& report, std::string& room, const CHtmlTablePlan& plan, int columns)
         : m_report(report), m_room(room), m_plan(plan), m_columns(columns)
     {
+        if (m_room.size() < 1024)
+            m_room.resize(1024);
         m_at = m_room.data();
         m_end = m_at + m_room.size();
     }
@@ -248,7 +250,7 @@ private:
     void WriteTableRows(const char* pszTitle, const char* pszToc, bool bNewPage, bool bNewTable, bool bCloseTable,
                         unsigned nLeadSpan, Fetch&& fetch, Heading&& heading, WriteRow&& write, Columns&& columns);
     void WritePlannedHeading(CHtmlTablePlan& plan, unsigned nLeadSpan, unsigned nGroupSpan, unsigned nTrailing);
-    void WritePlannedRow(CHtmlRowSource& source, CHtmlTablePlan& plan, int nColumns);
+    void WritePlannedRow(CHtmlRowSource& source, CHtmlTablePlan& plan, int nColumns, bool bPlain);
     static void MakePlan(CHtmlTablePlan& plan);
     void WriteHeading(const CStringArray& texts, const CStringArray& classes, unsigned nLeadSpan, unsigned nGroupSpan,
                       unsigned nTrailing);

@@ -22,6 +22,9 @@ namespace
 constexpr int kMinimumTableLines = 5;
 constexpr double kInfinity = 1e20;
 
+// Whether the text is ASCII without a line feed.
+bool IsPlainText(std::string_view text);
+
 } // namespace
 
 template <class Fetch, class Heading, class WriteRow, class Columns>
@@ -141,11 +144,14 @@ void CHtmlReport::WriteSourceTable(const char* pszTitle, CHtmlRowSource& source,
     if (!plan.m_bMade)
         MakePlan(plan);
     const int nColumns = std::min(static_cast<int>(plan.Texts().GetSize()), kReportMaxColumns);
+    // The user's separators, looked at once a table.
+    const char separators[] = {GetNumberDecimalSeparator(), GetNumberThousandsSeparator()};
+    const bool bPlain = plan.m_bPlainOpenings && IsPlainText(std::string_view(separators, 2));
     WriteTableRows(
         pszTitle, pszToc, bNewPage, bNewTable, bCloseTable, nLeadSpan,
         [&] { return source.NextRow() ? static_cast<int>(REPORT_ROW_DATA) : static_cast<int>(REPORT_ROW_END); },
         [&] { WritePlannedHeading(plan, nLeadSpan, nGroupSpan, nTrailing); },
-        [&](int, int) { WritePlannedRow(source, plan, nColumns); }, [&] { return nColumns; });
+        [&](int, int) { WritePlannedRow(source, plan, nColumns, bPlain); }, [&] { return nColumns; });
 }
 
 bool CHtmlReport::WriteHeadingBlock(const CStringArray& texts)
@@ -504,7 +510,7 @@ void CHtmlReport::WritePlannedHeading(CHtmlTablePlan& plan, unsigned nLeadSpan, 
     UseLines(1);
 }
 
-void CHtmlReport::WritePlannedRow(CHtmlRowSource& source, CHtmlTablePlan& plan, int nColumns)
+void CHtmlReport::WritePlannedRow(CHtmlRowSource& source, CHtmlTablePlan& plan, int nColumns, bool bPlain)
 {
     if (!m_bOpen || m_bWriteFailed)
         return;
@@ -514,24 +520,25 @@ void CHtmlReport::WritePlannedRow(CHtmlRowSource& source, CHtmlTablePlan& plan, 
     // a row that is not (a separator of the user's beyond ASCII, a class of
     // its own) is written as any other text.
     CHtmlRowWriter row(*this, m_rowRoom, plan, nColumns);
-    const char separators[] = {GetNumberDecimalSeparator(), GetNumberThousandsSeparator()};
-    row.m_bPlain = plan.m_bPlainOpenings && IsPlainText(std::string_view(separators, 2));
+    row.m_bPlain = bPlain;
+    std::memcpy(row.m_at, "<tr>", 4);
+    row.m_at += 4;
     source.WriteCells(row);
     while (row.m_column < nColumns)
         row.Empty();
-    m_document += "<tr>";
+    if (static_cast<size_t>(row.m_end - row.m_at) < 8)
+        row.Grow(8);
     if (row.m_bPlain)
     {
+        std::memcpy(row.m_at, "</tr>\r\n", 7);
+        row.m_at += 7;
         m_document += row.Text();
-        m_document += "</tr>\r\n";
         FlushIfFull();
         return;
     }
-    m_document.resize(m_document.size() - 4);
-    std::string text = "<tr>";
-    text += row.Text();
-    text += "</tr>\n";
-    Write(std::string_view(text));
+    std::memcpy(row.m_at, "</tr>\n", 6);
+    row.m_at += 6;
+    Write(row.Text());
 }
 
 void CHtmlRowWriter::Grow(size_t n)

@@ -28,12 +28,16 @@ constexpr std::array<bool, 256> kPlainBytes = []
 
 char* PutEscapedReportHtml(std::string_view text, char* out)
 {
-    // Most texts need nothing changed and are copied whole.
+    // Most texts need nothing changed and are copied as they are looked at.
     size_t first = 0;
     while (first < text.size() && kPlainBytes[static_cast<unsigned char>(text[first])])
+    {
+        out[first] = text[first];
         ++first;
-    std::memcpy(out, text.data(), first);
+    }
     out += first;
+    if (first == text.size())
+        return out;
     // The rest up to the text's first NUL.
     const std::string_view rest = text.substr(first, text.find('\0', first) - first);
     const auto put = [&out](std::string_view piece)
