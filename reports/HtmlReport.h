@@ -239,6 +239,9 @@ protected:
     void Write(const CString& text);
     void Write(const char* text);
     void Write(std::string_view text);
+    // Writes bytes as the file holds them (ASCII, line ends as carriage
+    // return and line feed).
+    void WriteFileBytes(std::string_view bytes);
 
 private:
     friend class CHtmlRowWriter;
@@ -292,6 +295,7 @@ private:
     bool m_bWriteFailed = false;
     std::vector<std::unique_ptr<CTocEntry>> m_tocEntries;
     CString m_strStatusText;
+    std::string m_tocLine;                         // the anchor line being made (WriteTocAnchors)
     std::string m_row;                             // the heading row being made (WriteHeading)
     std::string m_rowRoom;                         // the room a data row is made in (WriteDataRow)
     std::unique_ptr<CReportRowValues> m_rowValues; // the cells of a table's rows (WriteSourceTable)

@@ -75,13 +75,13 @@ void CHtmlReport::WriteTableRows(const char* pszTitle, const char* pszToc, bool 
             {
                 WriteTocAnchors(toc.IsEmpty() ? nullptr : toc.GetString());
                 toc.Empty();
-                Write("<p class=ml>");
+                WriteFileBytes("<p class=ml>");
                 if (pszTitle)
                 {
                     Write(pszTitle);
                     UseLines(1);
                 }
-                Write("\n<table align=center border=1 cellpadding=1 cellspacing=0 width=\"100%\">\n");
+                WriteFileBytes("\r\n<table align=center border=1 cellpadding=1 cellspacing=0 width=\"100%\">\r\n");
             }
             else
             {
