@@ -46,7 +46,6 @@
 #include <cstdio>
 #include <ctime>
 #include <map>
-#include <unordered_map>
 
 namespace
 {
