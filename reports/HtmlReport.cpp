@@ -235,7 +235,15 @@ bool CHtmlReport::CommitOutput()
 void CHtmlReport::EndTable()
 {
     if (m_bInTable)
-        Write("</table>\n");
+        WriteFileBytes("</table>\r\n");
+}
+
+void CHtmlReport::WriteFileBytes(std::string_view bytes)
+{
+    if (!m_bOpen || m_bWriteFailed)
+        return;
+    m_document += bytes;
+    FlushIfFull();
 }
 
 bool CHtmlReport::OpenOutput()
@@ -442,7 +450,7 @@ void CHtmlReport::WriteTocAnchors(const char* pszText)
     // The items one after another ("#--" ends each but the last; a later item
     // keeps the two "-" of its separator).
     const std::string_view text = pszText;
-    std::string line;
+    std::string& line = m_tocLine;
     for (size_t start = 0;;)
     {
         const size_t sep = text.find("#--", start);

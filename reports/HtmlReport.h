@@ -23,9 +23,132 @@
 #include "platform/os/AtomicFile.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+class CHtmlReport;
+
+// The fixed part of a table whose source writes its rows' cells itself
+// (CHtmlRowSource): the column texts (as the heading shows them) and classes,
+// and what the writer makes of them once: each column's cell opening in a
+// data row and the heading row of one lead column. A source may hand the same
+// plan to every table with those columns; a plan from CHtmlTablePlans is made
+// when handed out and is read only after that, by any thread.
+class CHtmlTablePlan
+{
+public:
+    CHtmlTablePlan(const std::vector<CString>& texts, const std::vector<CString>& classes);
+    const CStringArray& Texts() const { return m_texts; }
+    const CStringArray& Classes() const { return m_classes; }
+    // How often the writer made the plan's parts (a table of the plan's
+    // columns reuses them).
+    int TimesMade() const { return m_made; }
+
+private:
+    friend class CHtmlReport;
+    friend class CHtmlRowWriter;
+    CStringArray m_texts;
+    CStringArray m_classes;
+    bool m_bMade = false;
+    int m_made = 0;
+    // A data row's cell opening per column, in a fixed room copied whole.
+    struct COpening
+    {
+        char text[24];
+        size_t length;
+    };
+    std::vector<COpening> m_openings;
+    bool m_bOpeningsFit = true;              // every opening fits its fixed room
+    std::vector<std::string> m_longOpenings; // the openings that do not
+    size_t m_longestOpening = 0;
+    bool m_bPlainOpenings = true; // every opening ASCII without a line feed
+    // The heading row of one lead column and no group, and whether its texts
+    // take a second line.
+    std::string m_heading;
+    bool m_bHeadingBreak = false;
+};
+
+// The plans of the tables a writer of many documents makes, kept by a key (a
+// section, say) and the headings and classes they were made from: a table
+// whose columns are those of an earlier one gets its plan; columns that
+// changed get a plan of their own. Its plans may be asked for and used by
+// several threads at once.
+class CHtmlTablePlans
+{
+public:
+    // The plan of the headings (shown escaped) and the classes (one letter a
+    // column: "l", "c" or "r").
+    CHtmlTablePlan& PlanOf(const void* key, const std::vector<CString>& headings, std::string_view classes);
+
+private:
+    struct CKept
+    {
+        std::vector<CString> headings;
+        std::string classes;
+        std::unique_ptr<CHtmlTablePlan> plan;
+    };
+    std::mutex m_mutex;
+    std::unordered_map<const void*, std::vector<CKept>> m_kept;
+};
+
+// Writes the cells of one data row in place: each call writes the next
+// column's cell; the columns not written are blank.
+class CHtmlRowWriter
+{
+public:
+    void Empty();
+    void Integer(int value);
+    void Number(double value);
+    // A text as a cell shows it: its trailing blanks dropped, escaped, its
+    // leading blanks dropped ("&nbsp;" when nothing is left).
+    void Text(std::string_view text);
+    // The same of a text already escaped (its trailing blanks dropped).
+    void Escaped(std::string_view text);
+
+private:
+    friend class CHtmlReport;
+    CHtmlRowWriter(const CBaseReport& report, std::string& room, const CHtmlTablePlan& plan, int columns)
+        : m_report(report), m_room(room), m_plan(plan), m_columns(columns)
+    {
+        if (m_room.size() < 1024)
+            m_room.resize(1024);
+        m_at = m_room.data();
+        m_end = m_at + m_room.size();
+    }
+    // Room for the next column's cell with n bytes of content, its opening
+    // written; null past the last column.
+    char* Open(size_t n);
+    void Close(char* at);
+    // The cell's content from `from` to `at` without its leading blanks.
+    char* TrimLeading(char* from, char* at);
+    void Grow(size_t n);
+    std::string_view Text() const { return std::string_view(m_room.data(), static_cast<size_t>(m_at - m_room.data())); }
+
+    const CBaseReport& m_report;
+    std::string& m_room;
+    const CHtmlTablePlan& m_plan;
+    int m_columns;
+    int m_column = 0;
+    char* m_at = nullptr;
+    char* m_end = nullptr;
+    bool m_bPlain = true; // what was written is ASCII without a line feed
+};
+
+// A row source that writes its rows' cells itself (CHtmlRowWriter): its
+// columns come from its plan, its rows are data rows.
+class CHtmlRowSource
+{
+public:
+    virtual ~CHtmlRowSource() = default;
+    virtual CHtmlTablePlan& Plan() = 0;
+    // Steps to the next row; false when the table ends.
+    virtual bool NextRow() = 0;
+    // Writes the current row's cells in column order.
+    virtual void WriteCells(CHtmlRowWriter& row) = 0;
+};
 
 // One entry of the table of contents.
 struct CTocEntry
@@ -94,6 +217,10 @@ public:
     // heading, new page, new table, close table at the end.
     void WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source, const char* pszToc, unsigned nLeadSpan,
                           unsigned nGroupSpan, unsigned nTrailing, bool bNewPage, bool bNewTable, bool bCloseTable);
+    // The same from a source that writes its cells itself: its data rows go
+    // from the source straight into the document.
+    void WriteSourceTable(const char* pszTitle, CHtmlRowSource& source, const char* pszToc, unsigned nLeadSpan,
+                          unsigned nGroupSpan, unsigned nTrailing, bool bNewPage, bool bNewTable, bool bCloseTable);
 
     // Texts of page headings.
     CString GetVersionText();
@@ -112,10 +239,30 @@ protected:
     void Write(const CString& text);
     void Write(const char* text);
     void Write(std::string_view text);
+    // Writes bytes as the file holds them (ASCII, line ends as carriage
+    // return and line feed).
+    void WriteFileBytes(std::string_view bytes);
 
 private:
+    friend class CHtmlRowWriter;
+    friend class CHtmlTablePlans;
+    // The table loop shared by both kinds of source: `fetch` steps to the
+    // next row (its kind, REPORT_ROW_END at the end) and `heading` and
+    // `write` write the heading and the row.
+    template <class Fetch, class Heading, class WriteRow, class Columns>
+    void WriteTableRows(const char* pszTitle, const char* pszToc, bool bNewPage, bool bNewTable, bool bCloseTable,
+                        unsigned nLeadSpan, Fetch&& fetch, Heading&& heading, WriteRow&& write, Columns&& columns);
+    void WritePlannedHeading(CHtmlTablePlan& plan, unsigned nLeadSpan, unsigned nGroupSpan, unsigned nTrailing);
+    void WritePlannedRow(CHtmlRowSource& source, CHtmlTablePlan& plan, int nColumns, bool bPlain);
+    static void MakePlan(CHtmlTablePlan& plan);
     void WriteHeading(const CStringArray& texts, const CStringArray& classes, unsigned nLeadSpan, unsigned nGroupSpan,
                       unsigned nTrailing);
+    // Whether the texts make a heading block of their own (a first text that
+    // starts "<html>"): written, with its lines taken.
+    bool WriteHeadingBlock(const CStringArray& texts);
+    // The heading row into `row`; true when its texts take a second line.
+    static bool MakeHeadingRow(const CStringArray& texts, const CStringArray& classes, unsigned nLeadSpan,
+                               unsigned nGroupSpan, unsigned nTrailing, std::string& row);
     void WriteDataRow(int kind, const CReportRowValues& values, const CReportRowMarks& marks,
                       const CStringArray& classes, int nColumns);
     void RestoreIdleStatus();
@@ -148,6 +295,7 @@ private:
     bool m_bWriteFailed = false;
     std::vector<std::unique_ptr<CTocEntry>> m_tocEntries;
     CString m_strStatusText;
+    std::string m_tocLine;                         // the anchor line being made (WriteTocAnchors)
     std::string m_row;                             // the heading row being made (WriteHeading)
     std::string m_rowRoom;                         // the room a data row is made in (WriteDataRow)
     std::unique_ptr<CReportRowValues> m_rowValues; // the cells of a table's rows (WriteSourceTable)

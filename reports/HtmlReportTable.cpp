@@ -3,6 +3,7 @@
 // heading of the table on each new page, styles each cell by the row's kind
 // and the column's class, and formats numbers.
 #include "reports/HtmlReport.h"
+#include "reports/ReportText.h"
 
 #include "util/MessageBoxes.h"
 #include "util/NumberFormat.h"
@@ -21,28 +22,17 @@ namespace
 constexpr int kMinimumTableLines = 5;
 constexpr double kInfinity = 1e20;
 
+// Whether the text is ASCII without a line feed.
+bool IsPlainText(std::string_view text);
+
 } // namespace
 
-void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source, const char* pszToc,
-                                   unsigned nLeadSpan, unsigned nGroupSpan, unsigned nTrailing, bool bNewPage,
-                                   bool bNewTable, bool bCloseTable)
+template <class Fetch, class Heading, class WriteRow, class Columns>
+void CHtmlReport::WriteTableRows(const char* pszTitle, const char* pszToc, bool bNewPage, bool bNewTable,
+                                 bool bCloseTable, unsigned nLeadSpan, Fetch&& fetch, Heading&& heading,
+                                 WriteRow&& write, Columns&& columns)
 {
-    const CString title = pszTitle ? CString(pszTitle) : CString();
     CString toc = pszToc ? CString(pszToc) : CString();
-    // The row values are the report's, kept from table to table (256 cells,
-    // each able to hold a text): each table starts with every cell empty.
-    if (!m_rowValues)
-        m_rowValues.reset(new CReportRowValues); // each cell empty, its room left as it is
-    CReportRowValues& values = *m_rowValues;
-    // A source fills the cells of its columns only: those of the widest row
-    // the report has had are all that may hold a value.
-    for (size_t c = 0; c < m_rowValuesUsed; ++c)
-        if (values[c].index() != 0)
-            values[c] = std::monostate();
-    CReportRowMarks marks{};
-    CStringArray texts;
-    CStringArray classes;
-
     if (GetLinesLeft() < kMinimumTableLines)
     {
         if (!bNewTable)
@@ -59,14 +49,12 @@ void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source
     for (;;)
     {
         PumpReportMessagesEvery(pumped, true);
-        marks.fill(0);
-        const int kind = source.FetchRow(title, values, marks, texts, classes);
-        const int nColumns = static_cast<int>(texts.GetSize());
-        m_rowValuesUsed = std::max(m_rowValuesUsed, std::min<size_t>(static_cast<size_t>(nColumns), values.size()));
+        const int kind = fetch();
         if (kind == REPORT_ROW_END)
             break;
         if (kind == REPORT_ROW_SKIP)
             continue;
+        const int nColumns = columns();
         UseLines(1);
         if (GetLinesLeft() < 0)
         {
@@ -87,13 +75,13 @@ void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source
             {
                 WriteTocAnchors(toc.IsEmpty() ? nullptr : toc.GetString());
                 toc.Empty();
-                Write("<p class=ml>");
+                WriteFileBytes("<p class=ml>");
                 if (pszTitle)
                 {
-                    Write(title);
+                    Write(pszTitle);
                     UseLines(1);
                 }
-                Write("\n<table align=center border=1 cellpadding=1 cellspacing=0 width=\"100%\">\n");
+                WriteFileBytes("\r\n<table align=center border=1 cellpadding=1 cellspacing=0 width=\"100%\">\r\n");
             }
             else
             {
@@ -103,37 +91,101 @@ void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source
             }
             UseLines(1);
             if (nLeadSpan > 0)
-                WriteHeading(texts, classes, nLeadSpan, nGroupSpan, nTrailing);
+                heading();
             bNewPage = true;
         }
-        WriteDataRow(kind, values, marks, classes, nColumns);
+        write(kind, nColumns);
         ++rowsOnPage;
         ++rowsWritten;
     }
-    WriteMessageRows(static_cast<int>(texts.GetSize()));
+    WriteMessageRows(columns());
     if (bCloseTable && (rowsWritten > 0 || !bNewTable))
         EndTable();
+}
+
+void CHtmlReport::WriteSourceTable(const char* pszTitle, CQuorAdoDataSrc& source, const char* pszToc,
+                                   unsigned nLeadSpan, unsigned nGroupSpan, unsigned nTrailing, bool bNewPage,
+                                   bool bNewTable, bool bCloseTable)
+{
+    const CString title = pszTitle ? CString(pszTitle) : CString();
+    // The row values are the report's, kept from table to table (256 cells,
+    // each able to hold a text): each table starts with every cell empty.
+    if (!m_rowValues)
+        m_rowValues.reset(new CReportRowValues); // each cell empty, its room left as it is
+    CReportRowValues& values = *m_rowValues;
+    // A source fills the cells of its columns only: those of the widest row
+    // the report has had are all that may hold a value.
+    for (size_t c = 0; c < m_rowValuesUsed; ++c)
+        if (values[c].index() != 0)
+            values[c] = std::monostate();
+    CReportRowMarks marks{};
+    CStringArray texts;
+    CStringArray classes;
+    const auto fetch = [&]
+    {
+        marks.fill(0);
+        const int kind = source.FetchRow(title, values, marks, texts, classes);
+        const size_t nColumns = static_cast<size_t>(texts.GetSize());
+        m_rowValuesUsed = std::max(m_rowValuesUsed, std::min(nColumns, values.size()));
+        return kind;
+    };
+    WriteTableRows(
+        pszTitle ? title.GetString() : nullptr, pszToc, bNewPage, bNewTable, bCloseTable, nLeadSpan, fetch,
+        [&] { WriteHeading(texts, classes, nLeadSpan, nGroupSpan, nTrailing); },
+        [&](int kind, int nColumns) { WriteDataRow(kind, values, marks, classes, nColumns); },
+        [&] { return static_cast<int>(texts.GetSize()); });
+}
+
+void CHtmlReport::WriteSourceTable(const char* pszTitle, CHtmlRowSource& source, const char* pszToc, unsigned nLeadSpan,
+                                   unsigned nGroupSpan, unsigned nTrailing, bool bNewPage, bool bNewTable,
+                                   bool bCloseTable)
+{
+    CHtmlTablePlan& plan = source.Plan();
+    if (!plan.m_bMade)
+        MakePlan(plan);
+    const int nColumns = std::min(static_cast<int>(plan.Texts().GetSize()), kReportMaxColumns);
+    // The user's separators, looked at once a table.
+    const char separators[] = {GetNumberDecimalSeparator(), GetNumberThousandsSeparator()};
+    const bool bPlain = plan.m_bPlainOpenings && IsPlainText(std::string_view(separators, 2));
+    WriteTableRows(
+        pszTitle, pszToc, bNewPage, bNewTable, bCloseTable, nLeadSpan,
+        [&] { return source.NextRow() ? static_cast<int>(REPORT_ROW_DATA) : static_cast<int>(REPORT_ROW_END); },
+        [&] { WritePlannedHeading(plan, nLeadSpan, nGroupSpan, nTrailing); },
+        [&](int, int) { WritePlannedRow(source, plan, nColumns, bPlain); }, [&] { return nColumns; });
+}
+
+bool CHtmlReport::WriteHeadingBlock(const CStringArray& texts)
+{
+    // A first text of eight characters or more that starts "<html>" is a
+    // heading block of its own.
+    if (texts.GetSize() == 0 || texts[0].GetLength() < 8 || std::string_view(texts[0].GetString(), 6) != "<html>")
+        return false;
+    const CString& first = texts[0];
+    const int colon = first.Find(':');
+    const int lines = atoi(first.Mid(6, colon < 0 ? -1 : colon - 6).GetString());
+    Write(colon < 0 ? CString() : first.Mid(colon + 1));
+    UseLines(lines);
+    return true;
 }
 
 void CHtmlReport::WriteHeading(const CStringArray& texts, const CStringArray& classes, unsigned nLeadSpan,
                                unsigned nGroupSpan, unsigned nTrailing)
 {
-    const int nColumns = static_cast<int>(texts.GetSize());
-    // A first text of eight characters or more that starts "<html>" is a
-    // heading block of its own.
-    if (nColumns > 0 && texts[0].GetLength() >= 8 && std::string_view(texts[0].GetString(), 6) == "<html>")
-    {
-        const CString& first = texts[0];
-        const int colon = first.Find(':');
-        const int lines = atoi(first.Mid(6, colon < 0 ? -1 : colon - 6).GetString());
-        Write(colon < 0 ? CString() : first.Mid(colon + 1));
-        UseLines(lines);
+    if (WriteHeadingBlock(texts))
         return;
-    }
+    if (MakeHeadingRow(texts, classes, nLeadSpan, nGroupSpan, nTrailing, m_row))
+        UseLines(1);
+    Write(std::string_view(m_row));
+    UseLines(1);
+}
+
+bool CHtmlReport::MakeHeadingRow(const CStringArray& texts, const CStringArray& classes, unsigned nLeadSpan,
+                                 unsigned nGroupSpan, unsigned nTrailing, std::string& row)
+{
+    const int nColumns = static_cast<int>(texts.GetSize());
     const int groupColumn = static_cast<int>(nColumns - static_cast<int>(nGroupSpan) - static_cast<int>(nTrailing));
     bool extraLineTaken = false;
     // The heading row made in one text, as the data rows are.
-    std::string& row = m_row;
     row.assign("<tr>");
     char digits[16];
     const auto appendSpan = [&row, &digits](unsigned span)
@@ -164,10 +216,7 @@ void CHtmlReport::WriteHeading(const CStringArray& texts, const CStringArray& cl
         row += '>';
         const std::string_view text(texts[c].GetString(), texts[c].GetLength());
         if (!extraLineTaken && text.find("<br>") != std::string_view::npos)
-        {
-            UseLines(1);
             extraLineTaken = true;
-        }
         // The text without its leading blanks; a blank cell when none is left.
         const size_t start = text.find_first_not_of(' ');
         if (start == std::string_view::npos)
@@ -186,8 +235,7 @@ void CHtmlReport::WriteHeading(const CStringArray& texts, const CStringArray& cl
         ++c;
     }
     row += "</tr>\n";
-    Write(std::string_view(row));
-    UseLines(1);
+    return extraLineTaken;
 }
 
 namespace
@@ -396,4 +444,237 @@ void CHtmlReport::WriteDataRow(int kind, const CReportRowValues& values, const C
             Write(row.Text());
         }
     }
+}
+
+CHtmlTablePlan::CHtmlTablePlan(const std::vector<CString>& texts, const std::vector<CString>& classes)
+{
+    for (const CString& text : texts)
+        m_texts.Add(text);
+    for (const CString& c : classes)
+        m_classes.Add(c);
+}
+
+void CHtmlReport::MakePlan(CHtmlTablePlan& plan)
+{
+    if (plan.m_bMade)
+        return;
+    // A data row's cell opening by the column's class letter, as WriteDataRow
+    // makes it.
+    const int nColumns = std::min(static_cast<int>(plan.m_texts.GetSize()), kReportMaxColumns);
+    plan.m_longOpenings.assign(static_cast<size_t>(nColumns), std::string());
+    plan.m_openings.assign(static_cast<size_t>(nColumns), CHtmlTablePlan::COpening{});
+    plan.m_bPlainOpenings = true;
+    plan.m_bOpeningsFit = true;
+    for (int c = 0; c < nColumns; ++c)
+    {
+        const std::string_view columnClass =
+            c < plan.m_classes.GetSize()
+                ? std::string_view(plan.m_classes[c].GetString(), plan.m_classes[c].GetLength())
+                : std::string_view("l");
+        std::string& opening = plan.m_longOpenings[static_cast<size_t>(c)];
+        if (columnClass == "r")
+            opening = "<td>";
+        else
+        {
+            opening = "<td class=";
+            opening += columnClass;
+            opening += "g>";
+            plan.m_bPlainOpenings = IsPlainText(columnClass) && plan.m_bPlainOpenings;
+        }
+        plan.m_longestOpening = std::max(plan.m_longestOpening, opening.size());
+        CHtmlTablePlan::COpening& fixed = plan.m_openings[static_cast<size_t>(c)];
+        fixed.length = opening.size();
+        if (opening.size() <= sizeof fixed.text)
+            std::memcpy(fixed.text, opening.data(), opening.size());
+        else
+            plan.m_bOpeningsFit = false;
+    }
+    plan.m_longestOpening = std::max(plan.m_longestOpening, sizeof(CHtmlTablePlan::COpening::text));
+    plan.m_bHeadingBreak = MakeHeadingRow(plan.m_texts, plan.m_classes, 1, 0, 0, plan.m_heading);
+    plan.m_bMade = true;
+    ++plan.m_made;
+}
+
+void CHtmlReport::WritePlannedHeading(CHtmlTablePlan& plan, unsigned nLeadSpan, unsigned nGroupSpan, unsigned nTrailing)
+{
+    if (WriteHeadingBlock(plan.m_texts))
+        return;
+    if (nLeadSpan != 1 || nGroupSpan != 0 || nTrailing != 0)
+    {
+        WriteHeading(plan.m_texts, plan.m_classes, nLeadSpan, nGroupSpan, nTrailing);
+        return;
+    }
+    if (plan.m_bHeadingBreak)
+        UseLines(1);
+    Write(std::string_view(plan.m_heading));
+    UseLines(1);
+}
+
+void CHtmlReport::WritePlannedRow(CHtmlRowSource& source, CHtmlTablePlan& plan, int nColumns, bool bPlain)
+{
+    if (!m_bOpen || m_bWriteFailed)
+        return;
+    // The row is made in the room the report keeps for it as the source
+    // writes its cells, and goes to the document at once. Its markup, figures
+    // and escaped texts are ASCII without a line feed, as the file holds them;
+    // a row that is not (a separator of the user's beyond ASCII, a class of
+    // its own) is written as any other text.
+    CHtmlRowWriter row(*this, m_rowRoom, plan, nColumns);
+    row.m_bPlain = bPlain;
+    std::memcpy(row.m_at, "<tr>", 4);
+    row.m_at += 4;
+    source.WriteCells(row);
+    while (row.m_column < nColumns)
+        row.Empty();
+    if (static_cast<size_t>(row.m_end - row.m_at) < 8)
+        row.Grow(8);
+    if (row.m_bPlain)
+    {
+        std::memcpy(row.m_at, "</tr>\r\n", 7);
+        row.m_at += 7;
+        m_document += row.Text();
+        FlushIfFull();
+        return;
+    }
+    std::memcpy(row.m_at, "</tr>\n", 6);
+    row.m_at += 6;
+    Write(row.Text());
+}
+
+void CHtmlRowWriter::Grow(size_t n)
+{
+    const size_t used = static_cast<size_t>(m_at - m_room.data());
+    m_room.resize(std::max(2 * m_room.size(), used + n + 1024));
+    m_at = m_room.data() + used;
+    m_end = m_room.data() + m_room.size();
+}
+
+inline char* CHtmlRowWriter::Open(size_t n)
+{
+    if (m_column >= m_columns)
+        return nullptr;
+    // The opening, the content and the cell's end.
+    const size_t need = m_plan.m_longestOpening + n + 6;
+    if (static_cast<size_t>(m_end - m_at) < need)
+        Grow(need);
+    const size_t column = static_cast<size_t>(m_column++);
+    const CHtmlTablePlan::COpening& opening = m_plan.m_openings[column];
+    if (m_plan.m_bOpeningsFit)
+        std::memcpy(m_at, opening.text, sizeof opening.text);
+    else
+        std::memcpy(m_at, m_plan.m_longOpenings[column].data(), opening.length);
+    return m_at + opening.length;
+}
+
+void CHtmlRowWriter::Close(char* at)
+{
+    std::memcpy(at, "</td>", 5);
+    m_at = at + 5;
+}
+
+void CHtmlRowWriter::Empty()
+{
+    if (char* at = Open(6))
+    {
+        std::memcpy(at, "&nbsp;", 6);
+        Close(at + 6);
+    }
+}
+
+void CHtmlRowWriter::Integer(int value)
+{
+    if (char* at = Open(16))
+        Close(std::to_chars(at, at + 16, value).ptr);
+}
+
+void CHtmlRowWriter::Number(double value)
+{
+    if (value >= kInfinity || value <= -kInfinity)
+    {
+        const CString text = LoadResourceString(value >= kInfinity ? 1486 : 1487);
+        const std::string_view view(text.GetString(), static_cast<size_t>(text.GetLength()));
+        if (char* at = Open(view.size()))
+        {
+            m_bPlain = IsPlainText(view) && m_bPlain;
+            std::memcpy(at, view.data(), view.size());
+            Close(at + view.size());
+        }
+    }
+    else if (char* at = Open(kNumberGroupedMaxLength))
+        Close(at + FormatNumberGroupedTo(at, value, m_report.GetDecimals(m_column - 1)));
+}
+
+char* CHtmlRowWriter::TrimLeading(char* from, char* at)
+{
+    char* start = from;
+    while (start < at && *start == ' ')
+        ++start;
+    if (start == at)
+    {
+        std::memcpy(from, "&nbsp;", 6);
+        return from + 6;
+    }
+    if (start > from)
+    {
+        std::memmove(from, start, static_cast<size_t>(at - start));
+        at -= start - from;
+    }
+    return at;
+}
+
+void CHtmlRowWriter::Text(std::string_view text)
+{
+    text = ReportCellText(text);
+    if (char* at = Open(std::max<size_t>(kReportHtmlEscapedMax * text.size(), 6)))
+        Close(TrimLeading(at, PutEscapedReportHtml(text, at)));
+}
+
+void CHtmlRowWriter::Escaped(std::string_view text)
+{
+    if (char* at = Open(std::max<size_t>(text.size(), 6)))
+    {
+        m_bPlain = IsPlainText(text) && m_bPlain;
+        std::memcpy(at, text.data(), text.size());
+        Close(TrimLeading(at, at + text.size()));
+    }
+}
+
+namespace
+{
+
+// Whether two lists hold the same texts, byte for byte.
+bool SameTexts(const std::vector<CString>& a, const std::vector<CString>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].GetLength() != b[i].GetLength() ||
+            std::memcmp(a[i].GetString(), b[i].GetString(), static_cast<size_t>(a[i].GetLength())) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
+
+CHtmlTablePlan& CHtmlTablePlans::PlanOf(const void* key, const std::vector<CString>& headings, std::string_view classes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::vector<CKept>& kept = m_kept[key];
+    for (CKept& k : kept)
+        if (k.classes == classes && SameTexts(k.headings, headings))
+            return *k.plan;
+    // A key's tables may have columns of their own (a plant's periods side by
+    // side): a few kept, the oldest made again past those.
+    constexpr size_t kKeptPerKey = 16;
+    if (kept.size() >= kKeptPerKey)
+        kept.erase(kept.begin());
+    std::vector<CString> texts;
+    std::vector<CString> letters;
+    for (const CString& heading : headings)
+        texts.push_back(EscapeReportHtml(heading));
+    for (const char letter : classes)
+        letters.emplace_back(CString(letter));
+    kept.push_back(CKept{headings, std::string(classes), std::make_unique<CHtmlTablePlan>(texts, letters)});
+    CHtmlReport::MakePlan(*kept.back().plan);
+    return *kept.back().plan;
 }

@@ -4,6 +4,8 @@
 #include "platform/os/Path.h"
 
 #include <array>
+#include <charconv>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -24,45 +26,68 @@ constexpr std::array<bool, 256> kPlainBytes = []
 
 } // namespace
 
-void AppendEscapedReportHtml(std::string_view text, std::string& out)
+char* PutEscapedReportHtml(std::string_view text, char* out)
 {
-    // Most texts need nothing changed and are copied whole.
+    // Most texts need nothing changed and are copied as they are looked at.
     size_t first = 0;
     while (first < text.size() && kPlainBytes[static_cast<unsigned char>(text[first])])
+    {
+        out[first] = text[first];
         ++first;
-    out.append(text.substr(0, first));
+    }
+    out += first;
+    if (first == text.size())
+        return out;
     // The rest up to the text's first NUL.
     const std::string_view rest = text.substr(first, text.find('\0', first) - first);
+    const auto put = [&out](std::string_view piece)
+    {
+        std::memcpy(out, piece.data(), piece.size());
+        out += piece.size();
+    };
     for (const char ch : rest)
     {
         const unsigned char c = static_cast<unsigned char>(ch);
         switch (c)
         {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
+        case '&': put("&amp;"); break;
+        case '<': put("&lt;"); break;
+        case '>': put("&gt;"); break;
+        case '"': put("&quot;"); break;
+        case '\'': put("&#39;"); break;
         default:
             if (c >= 0x80)
             {
-                out += "&#";
-                out += std::to_string(static_cast<unsigned>(Cp1252ToCodePoint(c)));
-                out += ';';
+                put("&#");
+                out = std::to_chars(out, out + 8, static_cast<unsigned>(Cp1252ToCodePoint(c))).ptr;
+                *out++ = ';';
             }
             else if (c < 0x20)
-                out += ' ';
+                *out++ = ' ';
             else
-                out += ch;
+                *out++ = ch;
         }
     }
+    return out;
+}
+
+void AppendEscapedReportHtml(std::string_view text, std::string& out)
+{
+    const size_t at = out.size();
+    out.resize(at + kReportHtmlEscapedMax * text.size());
+    out.resize(static_cast<size_t>(PutEscapedReportHtml(text, out.data() + at) - out.data()));
+}
+
+std::string_view ReportCellText(std::string_view text)
+{
+    while (!text.empty() && (text.back() == ' ' || (text.back() >= '\t' && text.back() <= '\r')))
+        text.remove_suffix(1);
+    return text;
 }
 
 void AppendReportCellHtml(std::string_view text, std::string& out)
 {
-    while (!text.empty() && (text.back() == ' ' || (text.back() >= '\t' && text.back() <= '\r')))
-        text.remove_suffix(1);
-    AppendEscapedReportHtml(text, out);
+    AppendEscapedReportHtml(ReportCellText(text), out);
 }
 
 CString EscapeReportHtml(const CString& text)

@@ -74,7 +74,7 @@ Separators CurrentSeparators()
 // where the product rounded to a whole number is the exact figure correctly
 // rounded. Most figures of a report are such; the others (0 here) take the
 // exact conversion. Its digits are made from the last one back into `out`,
-// at most 24 characters ("-0" as "0").
+// at most 24 characters ("-0" as "0"); `out` has room for 32.
 size_t GroupedTextByProduct(double value, unsigned nDecimals, const Separators& sep, char* out)
 {
     static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
@@ -91,8 +91,11 @@ size_t GroupedTextByProduct(double value, unsigned nDecimals, const Separators& 
     if (std::fabs(fraction - 0.5) <= 0x1p-20)
         return 0;
     const uint64_t figure = static_cast<uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
-    char text[32];
-    char* const end = text + sizeof text;
+    // Made backwards at the end of the first half of `text`; the whole half
+    // is copied (the caller's room holds 32 bytes), which takes the place of
+    // a copy of the text's own length.
+    char text[64] = {};
+    char* const end = text + 32;
     char* at = end;
     if (nDecimals > 0)
     {
@@ -104,21 +107,28 @@ size_t GroupedTextByProduct(double value, unsigned nDecimals, const Separators& 
         }
         *--at = sep.cDecimal;
     }
+    // The whole part a group of three digits at a time, the first group as
+    // long as it is.
     uint64_t integer = figure / kWholePowers[nDecimals];
-    for (unsigned digits = 0;; ++digits)
+    while (integer >= 1000)
     {
-        if (digits > 0 && digits % 3 == 0)
-            *--at = sep.cThousands;
+        const unsigned group = static_cast<unsigned>(integer % 1000);
+        integer /= 1000;
+        at -= 4;
+        at[0] = sep.cThousands;
+        at[1] = static_cast<char>('0' + group / 100);
+        at[2] = static_cast<char>('0' + group / 10 % 10);
+        at[3] = static_cast<char>('0' + group % 10);
+    }
+    do
+    {
         *--at = static_cast<char>('0' + integer % 10);
         integer /= 10;
-        if (integer == 0)
-            break;
-    }
+    } while (integer != 0);
     if (std::signbit(value) && !(nDecimals == 0 && figure == 0))
         *--at = '-';
-    const size_t length = static_cast<size_t>(end - at);
-    std::memcpy(out, at, length);
-    return length;
+    std::memcpy(out, at, 32);
+    return static_cast<size_t>(end - at);
 }
 
 } // namespace

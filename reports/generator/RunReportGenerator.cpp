@@ -524,54 +524,62 @@ CString DateText()
     return buffer;
 }
 
-// The row source of one section for the HTML table writer.
-class CSectionSource : public CQuorAdoDataSrc
+// The row source of one section for the HTML table writer: each cell written
+// from the section's row straight into the document.
+class CSectionSource : public CHtmlRowSource
 {
 public:
-    explicit CSectionSource(CSectionRows& section) : m_section(section) {}
-    int FetchRow(const CString&, CReportRowValues& values, CReportRowMarks&, CStringArray& columnTexts,
-                 CStringArray& columnClasses) override
+    CSectionSource(CSectionRows& section, CHtmlTablePlans& plans) : m_section(section), m_plans(plans) {}
+    CHtmlTablePlan& Plan() override
     {
         const size_t columns = std::min<size_t>(m_section.headings.size(), kReportMaxColumns);
-        if (columnTexts.GetSize() == 0 && columns > 0)
-        {
-            columnTexts.SetSize(static_cast<int>(columns));
-            columnClasses.SetSize(static_cast<int>(columns));
-            for (size_t i = 0; i < columns; ++i)
-            {
-                const int at = static_cast<int>(i);
-                columnTexts[at] = EscapeReportHtml(m_section.headings[i]);
-                columnClasses[at] = m_section.kinds[i] == ReportColumnKind::text ? "l" : "r";
-            }
-        }
+        m_classes.clear();
+        for (size_t i = 0; i < columns; ++i)
+            m_classes += m_section.kinds[i] == ReportColumnKind::text ? 'l' : 'r';
+        if (columns == m_section.headings.size())
+            return m_plans.PlanOf(m_section.def, m_section.headings, m_classes);
+        return m_plans.PlanOf(
+            m_section.def,
+            std::vector<CString>(m_section.headings.begin(), m_section.headings.begin() + static_cast<long>(columns)),
+            m_classes);
+    }
+    bool NextRow() override
+    {
         if (m_next >= m_section.Count())
-            return REPORT_ROW_END;
+            return false;
         m_section.Seek(m_next++);
+        return true;
+    }
+    void WriteCells(CHtmlRowWriter& row) override
+    {
+        const size_t columns = std::min<size_t>(m_section.headings.size(), kReportMaxColumns);
         for (size_t i = 0; i < columns; ++i)
         {
-            if (FetchInPlace(i, values[i]))
+            if (WriteInPlace(i, row))
                 continue;
             const CDbValue& value = m_section.Cell(i);
             if (value.IsNull())
-                values[i] = std::monostate();
+                row.Empty();
             else if (m_section.kinds[i] == ReportColumnKind::number)
-                values[i] = value.AsDouble();
+                row.Number(value.AsDouble());
             else if (m_section.kinds[i] == ReportColumnKind::integer)
-                values[i] = static_cast<int>(value.AsInt());
+                row.Integer(static_cast<int>(value.AsInt()));
             else if (value.GetKind() == CDbValue::kindText)
-                SetCellText(values[i], std::string_view(value.TextRef().GetString(),
-                                                        static_cast<size_t>(value.TextRef().GetLength())));
+                row.Text(
+                    std::string_view(value.TextRef().GetString(), static_cast<size_t>(value.TextRef().GetLength())));
             else
-                values[i] = EscapeReportHtml(CellText(value, ReportColumnKind::text));
+            {
+                const CString text = EscapeReportHtml(CellText(value, ReportColumnKind::text));
+                row.Escaped(std::string_view(text.GetString(), static_cast<size_t>(text.GetLength())));
+            }
         }
-        return REPORT_ROW_DATA;
     }
 
 private:
-    // A null, a number of a figure's column or a text of a text column read
-    // in place into the cell, as the value object would give it; false for
-    // the others.
-    bool FetchInPlace(size_t column, CReportValue& value)
+    // A null, a number of a figure's column or a text of a text column
+    // written from the section's rows in place, as the value object would
+    // give it; false for the others.
+    bool WriteInPlace(size_t column, CHtmlRowWriter& row)
     {
         CDbRowBlock::CCell cell;
         if (!m_section.Peek(column, cell))
@@ -579,13 +587,13 @@ private:
         const ReportColumnKind kind = m_section.kinds[column];
         const bool whole = cell.kind == CDbValue::kindInt || cell.kind == CDbValue::kindBool;
         if (cell.kind == CDbValue::kindNull)
-            value = std::monostate();
+            row.Empty();
         else if (kind == ReportColumnKind::number)
         {
             if (whole)
-                value = static_cast<double>(cell.integer);
+                row.Number(static_cast<double>(cell.integer));
             else if (cell.kind == CDbValue::kindDouble || cell.kind == CDbValue::kindDate)
-                value = cell.number;
+                row.Number(cell.number);
             else
                 return false;
         }
@@ -593,26 +601,18 @@ private:
         {
             if (!whole)
                 return false;
-            value = static_cast<int>(cell.integer);
+            row.Integer(static_cast<int>(cell.integer));
         }
         else if (cell.kind == CDbValue::kindText)
-            SetCellText(value, cell.text);
+            row.Text(cell.text);
         else
             return false;
         return true;
     }
 
-    // A text cell as the page shows it, made in the cell's own room.
-    static void SetCellText(CReportValue& value, std::string_view text)
-    {
-        CString* target = std::get_if<CString>(&value);
-        if (!target)
-            target = &value.emplace<CString>();
-        target->str().clear();
-        AppendReportCellHtml(text, target->str());
-    }
-
     CSectionRows& m_section;
+    CHtmlTablePlans& m_plans;
+    std::string m_classes;
     size_t m_next = 0;
 };
 
@@ -620,9 +620,9 @@ class CCaseHtmlReport : public CHtmlReport
 {
 public:
     CCaseHtmlReport(const CString& title, const CString& folder, int linesPerPage, const CCaseFacts& facts,
-                    std::vector<CSectionRows>& sections)
+                    std::vector<CSectionRows>& sections, CHtmlTablePlans& plans)
         : CHtmlReport(1762, linesPerPage > 10 ? linesPerPage : kDefaultHtmlLinesPerPage), m_folder(folder),
-          m_facts(facts), m_sections(sections)
+          m_facts(facts), m_sections(sections), m_plans(plans)
     {
         m_strTitle = EscapeReportHtml(title);
         SetAllDecimals(kReportDecimals);
@@ -635,7 +635,7 @@ public:
         bool first = true;
         for (CSectionRows& section : m_sections)
         {
-            CSectionSource source(section);
+            CSectionSource source(section, m_plans);
             const CString title = EscapeReportHtml(section.title);
             if (first)
             {
@@ -666,6 +666,7 @@ private:
     CString m_folder;
     const CCaseFacts& m_facts;
     std::vector<CSectionRows>& m_sections;
+    CHtmlTablePlans& m_plans;
     CString m_note;
 };
 
@@ -991,6 +992,9 @@ struct CReportPlan
     CSolutionLayout layout;
     CCaseQuery settingsQuery;
     std::shared_ptr<CSettingTypesFound> settingTypes = std::make_shared<CSettingTypesFound>();
+    // The HTML tables' columns, planned once a run for every table with the
+    // same headings: a section's tables of every case, plant and period.
+    std::shared_ptr<CHtmlTablePlans> tablePlans = std::make_shared<CHtmlTablePlans>();
     CString folder;
     long long solutionId = 0;
 };
@@ -1380,7 +1384,8 @@ private:
             {
                 m_notify(REPORT_PROGRESS_STATUS, "Writing report " + base + ".htm");
                 CCaseHtmlReport report(title, m_plan.folder,
-                                       facts.IntSetting("HtmlLinesPerPage", kDefaultHtmlLinesPerPage), facts, sections);
+                                       facts.IntSetting("HtmlLinesPerPage", kDefaultHtmlLinesPerPage), facts, sections,
+                                       *m_plan.tablePlans);
                 report.SetOutputPath(base + ".htm");
                 report.SetNote(note);
                 if (!report.OpenOutput())

@@ -290,6 +290,153 @@ TEST_F(HtmlReport, HeadingSpansTheLeadAndTheGroup)
         << html;
 }
 
+// A source that writes its cells itself: each row's cells, texts as they are
+// stored (the writer escapes them).
+class PlannedSource : public CHtmlRowSource
+{
+public:
+    PlannedSource(CHtmlTablePlan& plan, std::vector<std::vector<CReportValue>> rows)
+        : m_plan(plan), m_rows(std::move(rows))
+    {
+    }
+    CHtmlTablePlan& Plan() override { return m_plan; }
+    bool NextRow() override
+    {
+        if (m_next >= m_rows.size())
+            return false;
+        m_row = &m_rows[m_next++];
+        return true;
+    }
+    void WriteCells(CHtmlRowWriter& row) override
+    {
+        for (const CReportValue& value : *m_row)
+        {
+            if (const int* n = std::get_if<int>(&value))
+                row.Integer(*n);
+            else if (const double* d = std::get_if<double>(&value))
+                row.Number(*d);
+            else if (const CString* text = std::get_if<CString>(&value))
+                row.Text(std::string_view(text->GetString(), static_cast<size_t>(text->GetLength())));
+            else
+                row.Empty();
+        }
+    }
+
+private:
+    CHtmlTablePlan& m_plan;
+    std::vector<std::vector<CReportValue>> m_rows;
+    const std::vector<CReportValue>* m_row = nullptr;
+    size_t m_next = 0;
+};
+
+// A table whose source writes its cells in place is the same document, byte
+// for byte, as the same rows handed as values (texts escaped by the source):
+// blanks, markup, characters beyond ASCII, figures, the infinities, short rows,
+// headings repeated on new pages, and separators beyond ASCII.
+TEST_F(HtmlReport, CellsWrittenInPlaceAreTheBytesOfTheSameRowsAsValues)
+{
+    const std::vector<CString> headings = {"Name <1>", "Amount", "Note"};
+    std::vector<std::vector<CReportValue>> rows = {
+        {CString("  lead"), 1234567.891, CString("a<b & \"c\" 'd'")},
+        {CString("caf\xe9 \x80"), -0.0004, CString("   ")},
+        {CString("x  \t"), 1e20, CString("")},
+        {CReportValue(), -1e20, 42},
+        {CString("short")},
+    };
+    for (int i = 0; i < 60; ++i)
+        rows.push_back({CString("row"), i * 1001.5, i});
+    for (const std::pair<char, char>& separators : {std::pair<char, char>{'.', ','}, {',', '\xa0'}})
+    {
+        SetNumberGroupingSeparators(separators.first, separators.second);
+        std::vector<Row> valueRows;
+        for (const std::vector<CReportValue>& cells : rows)
+        {
+            Row row{REPORT_ROW_DATA, {}, {}};
+            for (const CReportValue& cell : cells)
+                if (const CString* text = std::get_if<CString>(&cell))
+                {
+                    std::string escaped;
+                    AppendReportCellHtml(std::string_view(text->GetString(), text->GetLength()), escaped);
+                    row.cells.emplace_back(CString(escaped));
+                }
+                else
+                    row.cells.push_back(cell);
+            // A row source sets every cell of its columns.
+            row.cells.resize(headings.size());
+            valueRows.push_back(std::move(row));
+        }
+        std::vector<CString> escapedHeadings;
+        for (const CString& h : headings)
+            escapedHeadings.push_back(EscapeReportHtml(h));
+        const std::string asValues = WriteReport(
+            [&](TestReport& r)
+            {
+                ListSource source(escapedHeadings, {"l", "r", "l"}, valueRows);
+                r.WriteSourceTable("Title", source, "Title", 1, 0, 0, false, true, true);
+            });
+        CHtmlTablePlans plans;
+        const std::string inPlace = WriteReport(
+            [&](TestReport& r)
+            {
+                PlannedSource source(plans.PlanOf(&plans, headings, "lrl"), rows);
+                r.WriteSourceTable("Title", source, "Title", 1, 0, 0, false, true, true);
+            });
+        ResetNumberGroupingSeparators();
+        EXPECT_GT(Count(inPlace, "<td class=lh>Name &lt;1&gt;</td>"), 1u);
+        EXPECT_NE(inPlace.find("<td class=lg>caf&#233; &#8364;</td>"), std::string::npos) << inPlace;
+        EXPECT_EQ(inPlace, asValues) << separators.second;
+    }
+}
+
+// A plan's parts are made at its first table and kept for the next; its
+// heading row is made again for other spans.
+TEST_F(HtmlReport, ATablePlanIsMadeOnceAndItsHeadingPerSpans)
+{
+    CHtmlTablePlans plans;
+    CHtmlTablePlan& plan = plans.PlanOf(&plans, {"A", "B"}, "lr");
+    EXPECT_EQ(&plans.PlanOf(&plans, {"A", "B"}, "lr"), &plan);
+    const std::string html = WriteReport(
+        [&](TestReport& r)
+        {
+            PlannedSource first(plan, {{CString("one"), 1.0}});
+            r.WriteSourceTable(nullptr, first, nullptr, 1, 0, 0, false, true, true);
+            PlannedSource second(plan, {{CString("two"), 2.0}});
+            r.WriteSourceTable(nullptr, second, nullptr, 1, 0, 0, false, true, true);
+            PlannedSource spanned(plan, {{CString("three"), 3.0}});
+            r.WriteSourceTable(nullptr, spanned, nullptr, 2, 0, 0, false, true, true);
+        });
+    EXPECT_EQ(plan.TimesMade(), 1);
+    EXPECT_EQ(Count(html, "<tr><td class=lh>A</td><td class=rh>B</td></tr>"), 2u) << html;
+    EXPECT_EQ(Count(html, "<tr><td class=lh colspan=2>A</td></tr>"), 1u) << html;
+    EXPECT_NE(html.find("<tr><td class=lg>two</td><td>2.000</td></tr>"), std::string::npos) << html;
+}
+
+// The plans of one key follow its columns: headings or classes that change
+// (a section's periods from case to case) get a plan of their own.
+TEST_F(HtmlReport, ATablePlanFollowsItsColumns)
+{
+    CHtmlTablePlans plans;
+    const int key = 0;
+    CHtmlTablePlan& first = plans.PlanOf(&key, {"Item", "Period 1"}, "lr");
+    CHtmlTablePlan& renamed = plans.PlanOf(&key, {"Item", "Period <2>"}, "lr");
+    CHtmlTablePlan& reclassed = plans.PlanOf(&key, {"Item", "Period 1"}, "ll");
+    EXPECT_NE(&renamed, &first);
+    EXPECT_NE(&reclassed, &first);
+    EXPECT_EQ(&plans.PlanOf(&key, {"Item", "Period 1"}, "lr"), &first);
+    EXPECT_EQ(renamed.Texts()[1], CString("Period &lt;2&gt;"));
+    EXPECT_EQ(reclassed.Classes()[1], CString("l"));
+    const std::string html = WriteReport(
+        [&](TestReport& r)
+        {
+            PlannedSource one(first, {{CString("a"), 1.0}});
+            r.WriteSourceTable(nullptr, one, nullptr, 1, 0, 0, false, true, true);
+            PlannedSource two(renamed, {{CString("a"), 2.0}});
+            r.WriteSourceTable(nullptr, two, nullptr, 1, 0, 0, false, true, true);
+        });
+    EXPECT_NE(html.find("<td class=rh>Period 1</td>"), std::string::npos) << html;
+    EXPECT_NE(html.find("<td class=rh>Period &lt;2&gt;</td>"), std::string::npos) << html;
+}
+
 // Each table starts with every cell empty: a cell the last table's rows held
 // is not shown in a table whose rows leave it out.
 TEST_F(HtmlReport, ATablesCellsStartEmpty)
