@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <mutex>
 #include <new>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -206,6 +207,20 @@ bool LargeProcess(std::size_t pooled)
     g_pooledWhenAsked = pooled;
     return AskLargeProcess();
 }
+// A forked child's peak starts again from what it holds at the fork (the
+// system counts each process's own), so the answer its parent had, and the
+// counts since, go with the fork: a small child is small again. The child has
+// one thread, so no lock is needed.
+void ForgetPeakInChild()
+{
+    g_largeProcess = false;
+    g_pooledWhenAsked = 0;
+    g_asksSinceAnswer = 0;
+    g_releasesSinceAnswer = 0;
+    g_mappedWhenAsked = 0;
+}
+[[maybe_unused]] const int g_forkHandler = ::pthread_atfork(nullptr, nullptr, ForgetPeakInChild);
+
 std::uint64_t g_used[kBlocks / 64];
 std::size_t g_searchFrom = 0;
 Arena* g_firstArena = nullptr;

@@ -2,6 +2,7 @@
 
 #include "model/QuorModelFile.h"
 #include "platform/os/Path.h"
+#include "tests/support/ScopedMessageBoxes.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/TestData.h"
 #include "util/HeadlessMessagePresenter.h"
@@ -50,8 +51,6 @@ void WriteFile(const fs::path& path, const std::string& text)
 class NeighboursTest : public ::testing::Test
 {
 public:
-    void SetUp() override { EnableMessageBoxes(FALSE); }
-
     fs::path Folder(const std::string& name) const { return m_parent.path() / name; }
     void Model(const std::string& name, const std::string& text)
     {
@@ -74,6 +73,7 @@ public:
         return PathToUtf8(global.name);
     }
 
+    testsupport::ScopedMessageBoxes m_boxes{FALSE};
     testsupport::TempFolder m_parent{"neighbours"};
 };
 
@@ -168,9 +168,11 @@ TEST_F(NeighboursTest, ANeighbourNotGlobalIsNotLoaded)
     CHeadlessMessagePresenter presenter;
     presenter.SetLogSink(nullptr);
     IMessagePresenter* previous = SetMessagePresenter(&presenter);
-    EnableMessageBoxes(TRUE);
-    const std::optional<std::string> found = Found("NorthPlant");
-    EnableMessageBoxes(FALSE);
+    std::optional<std::string> found;
+    {
+        const testsupport::ScopedMessageBoxes boxes(TRUE);
+        found = Found("NorthPlant");
+    }
     SetMessagePresenter(previous);
     EXPECT_EQ(found, "Global");
     for (const auto& message : presenter.GetMessages())

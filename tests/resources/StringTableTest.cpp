@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <deque>
+
 TEST(StringTable, LooksUpBuiltinTextsThroughCStringLoadString)
 {
     InstallStringTable();
@@ -37,11 +40,18 @@ TEST(StringTable, MissingIdFindsNothingAndLeavesTheStringAlone)
 
 TEST(StringTable, AddedBlocksAreFoundAndClashesKeepTheFirstText)
 {
-    static const StringTableEntry kBlock[] = {{4100001u, "First added"}, {4100002u, "Second added"}};
+    // What is added stays for the process: each run of the test (a repeated
+    // run in one process) adds ids the table does not hold yet.
+    UINT id = 4100001u;
+    while (FindStringResource(id) || FindStringResource(id + 1))
+        id += 2;
+    static std::deque<std::array<StringTableEntry, 2>> blocks;
+    const std::array<StringTableEntry, 2>& block =
+        blocks.emplace_back(std::array<StringTableEntry, 2>{{{id, "First added"}, {id + 1, "Second added"}}});
     size_t before = GetStringTableSize();
-    EXPECT_TRUE(AddStringTableEntries(kBlock, 2));
+    EXPECT_TRUE(AddStringTableEntries(block.data(), 2));
     EXPECT_EQ(GetStringTableSize(), before + 2);
-    EXPECT_STREQ(FindStringResource(4100002u), "Second added");
+    EXPECT_STREQ(FindStringResource(id + 1), "Second added");
 
     static const StringTableEntry kClash[] = {{IDS_ERROR, "Other"}};
     EXPECT_FALSE(AddStringTableEntries(kClash, 1));

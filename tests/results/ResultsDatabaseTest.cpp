@@ -5,6 +5,7 @@
 #include "model/QuorModelFile.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/SqliteImage.h"
+#include "platform/db/SqliteLogVfs.h"
 #include "platform/os/Path.h"
 #include "results/QuorDbExport.h"
 #include "results/ResultsDatabaseFile.h"
@@ -607,22 +608,33 @@ TEST_F(ResultsDbTest, RunWritesThroughAWriteAheadLogAndEndsAsOneFile)
 class CJournalOpenCounter
 {
 public:
+    // The writer's own layer passes its calls to the default layer it found
+    // when it was made: it is made first, so that it reaches the system's
+    // whichever test ran before, and both are counted.
     CJournalOpenCounter()
     {
+        const char* layer = SqliteLogVfsName();
         s_real = sqlite3_vfs_find(nullptr);
         m_counting = *s_real;
         m_counting.zName = "counting-journal-opens";
         m_counting.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out)
-        {
-            if ((flags & SQLITE_OPEN_MAIN_JOURNAL) != 0)
-                ++s_journals;
-            return s_real->xOpen(s_real, name, file, flags, out);
-        };
+        { return Counted(s_real, name, file, flags, out); };
         s_journals = 0;
         sqlite3_vfs_register(&m_counting, 1);
+        s_layer = layer ? sqlite3_vfs_find(layer) : nullptr;
+        if (s_layer)
+        {
+            // Found by its name before the writer's.
+            m_countingLayer = *s_layer;
+            m_countingLayer.xOpen = [](sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* out)
+            { return Counted(s_layer, name, file, flags, out); };
+            sqlite3_vfs_register(&m_countingLayer, 0);
+        }
     }
     ~CJournalOpenCounter()
     {
+        if (s_layer)
+            sqlite3_vfs_unregister(&m_countingLayer);
         sqlite3_vfs_register(s_real, 1);
         sqlite3_vfs_unregister(&m_counting);
     }
@@ -631,8 +643,17 @@ public:
     static int Journals() { return s_journals; }
 
 private:
+    static int Counted(sqlite3_vfs* real, sqlite3_filename name, sqlite3_file* file, int flags, int* out)
+    {
+        if ((flags & SQLITE_OPEN_MAIN_JOURNAL) != 0)
+            ++s_journals;
+        return real->xOpen(real, name, file, flags, out);
+    }
+
     sqlite3_vfs m_counting{};
+    sqlite3_vfs m_countingLayer{};
     static inline sqlite3_vfs* s_real = nullptr;
+    static inline sqlite3_vfs* s_layer = nullptr;
     static inline int s_journals = 0;
 };
 

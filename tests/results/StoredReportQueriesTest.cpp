@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,7 +94,13 @@ TEST(StoredReportQueries, AQueryFoundByNameIsTheListsAndMakesOnlyWhatItNeeds)
     EXPECT_NE(FindStoredReportQuery("RN_Settings"), nullptr);
     EXPECT_TRUE(IsStoredReportQueryName("vn_blend"));
     EXPECT_FALSE(IsStoredReportQueryName("PrPrimalRow"));
-    EXPECT_FALSE(ReportWriterViewsMade());
+    // The views are made once a process: whether these lookups made them is
+    // asked of a fresh one (this test run again alone), as an earlier test
+    // of this one may have made them already.
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::_Exit(ReportWriterViewsMade() ? 1 : 0), ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
     const CReportViewText* periods = FindStoredReportQuery("RW_CASEPERIOD");
     ASSERT_NE(periods, nullptr);
     EXPECT_EQ(periods->name, "RW_CasePeriod");

@@ -12,6 +12,7 @@
 #include "platform/os/SettingsStore.h"
 #include "tests/support/TestData.h"
 #include "tests/support/AppStateGuard.h"
+#include "tests/support/ScopedMessageBoxes.h"
 #include "tests/support/TempFolder.h"
 #include "util/MessageBoxes.h"
 
@@ -31,14 +32,12 @@ namespace
 class ApplicationStartupTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { EnableMessageBoxes(FALSE); }
     void TearDown() override
     {
         ::unsetenv("LST_REPORT");
         ::unsetenv("GENEPS");
         SetUnhandledExceptionLogPath("");
         theApp.m_bAutomated = false;
-        EnableMessageBoxes(TRUE);
     }
 
     // Starts the desktop program (or the console program) with the arguments.
@@ -77,6 +76,7 @@ protected:
     }
 
     testsupport::AppStateGuard m_guard;
+    testsupport::ScopedMessageBoxes m_boxes{FALSE};
     testsupport::TempFolder m_home{"startup"};
 };
 

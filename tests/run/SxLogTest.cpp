@@ -3,6 +3,7 @@
 // between keys; a missing log is reported and left missing.
 #include "run/SxLog.h"
 
+#include "tests/support/ScopedMessageBoxes.h"
 #include "tests/support/TempFolder.h"
 #include "util/MessageBoxes.h"
 
@@ -24,7 +25,7 @@ std::string Slurp(const std::string& path)
 
 TEST(SxLog, LinesAreSortedAndEachKeyAndPassShownOnce)
 {
-    EnableMessageBoxes(FALSE);
+    const testsupport::ScopedMessageBoxes boxes(FALSE);
     testsupport::TempFolder folder("sxlog");
     // Written unsorted; the second line after sorting has its first character
     // blanked before the comparison, so it is not taken as the first's key.
@@ -52,7 +53,7 @@ TEST(SxLog, LinesAreSortedAndEachKeyAndPassShownOnce)
 
 TEST(SxLog, AMissingLogIsReportedAndTheSchedulingLibrarysLogLeftAlone)
 {
-    EnableMessageBoxes(FALSE);
+    const testsupport::ScopedMessageBoxes boxes(FALSE);
     testsupport::TempFolder folder("sxlog");
     std::vector<CString> lines;
     EXPECT_EQ(FormatSxLog(CString(folder.str().c_str()), false, lines), FALSE);

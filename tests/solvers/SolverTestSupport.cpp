@@ -92,6 +92,9 @@ void PrepareRun(SolverPath path)
 {
     CQUOR32App& app = theApp;
     CQuorModelFile& model = CreateApplicationModel(app);
+    // The application's model outlives the test: each run starts from the
+    // default settings, whatever an earlier test set.
+    model.m_settings.m_list.AssignFrom(&GetDefaultModelSettings().m_list, -1);
     model.m_settings.m_UseCplex.SetValue(path == SolverPath::First ? 1 : 0);
     model.m_settings.m_IMETHOD.SetValue(0);
     model.m_settings.m_NIALG.SetValue(3);

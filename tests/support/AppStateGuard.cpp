@@ -7,12 +7,15 @@
 #include "util/ModelFolderFiles.h"
 
 #include <cstdlib>
+#include <system_error>
 
 namespace testsupport
 {
 
 AppStateGuard::AppStateGuard(Settings settings) : m_app(SaveApp()), m_messageBoxes(AreMessageBoxesEnabled())
 {
+    std::error_code error;
+    m_workingFolder = std::filesystem::current_path(error);
     if (const char* dir = std::getenv("QUOR_SETTINGS_DIR"))
         m_settingsDirVariable = dir;
     CSettingsStore::ResetGlobal();
@@ -42,6 +45,11 @@ AppStateGuard::~AppStateGuard()
         ::unsetenv("QUOR_SETTINGS_DIR");
     EnableMessageBoxes(m_messageBoxes);
     InstallStringTable();
+    if (!m_workingFolder.empty())
+    {
+        std::error_code error;
+        std::filesystem::current_path(m_workingFolder, error);
+    }
 }
 
 void AppStateGuard::SwapOwnedState()

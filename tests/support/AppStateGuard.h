@@ -14,7 +14,9 @@
 //   - the settings store: QUOR_SETTINGS_DIR, by default pointed at a new
 //     temporary folder for the test; the process-wide store is saved and
 //     dropped at both ends, so the next use reads the right folder;
-//   - the message-box switch and the string table as CString's text source.
+//   - the message-box switch and the string table as CString's text source;
+//   - the working folder (opening a model moves into its folder, which the
+//     test's temporary folder may take away with it).
 #pragma once
 
 #include "appcore/QUOR32App.h"
@@ -102,6 +104,7 @@ private:
     BOOL m_messageBoxes;
     std::optional<std::string> m_settingsDirVariable; // QUOR_SETTINGS_DIR before; empty when unset
     std::unique_ptr<TempFolder> m_settingsFolder;
+    std::filesystem::path m_workingFolder; // empty when it could not be read
 };
 
 } // namespace testsupport

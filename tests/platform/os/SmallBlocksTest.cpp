@@ -21,6 +21,38 @@ std::size_t HeapInUse()
     return mallinfo2().uordblks;
 }
 
+// The C library hands a request a larger block when the free one it finds
+// is too small to split (the heap earlier tests left behind), and a block
+// freed unsized is kept by its own size: a test that counts kept bytes by
+// the size asked for takes only blocks of exactly that size, the others
+// put aside and freed once it is done.
+class ExactBlocks
+{
+public:
+    ExactBlocks(std::size_t size, std::size_t count, bool fromMalloc = false)
+    {
+        blocks.reserve(count);
+        aside.reserve(count);
+        while (blocks.size() < count)
+        {
+            void* p = fromMalloc && blocks.size() % 2 ? std::malloc(size) : SmallBlocks::Allocate(size);
+            if (!p)
+                break;
+            (SmallBlocks::UsableSize(p) == SmallBlocks::RoundUp(size) ? blocks : aside).push_back(p);
+        }
+    }
+    ~ExactBlocks()
+    {
+        for (void* p : aside)
+            std::free(p);
+    }
+    ExactBlocks(const ExactBlocks&) = delete;
+    ExactBlocks& operator=(const ExactBlocks&) = delete;
+
+    std::vector<void*> blocks;
+    std::vector<void*> aside;
+};
+
 #define SKIP_UNLESS_KEEPING()                                                                                          \
     if (!SmallBlocks::Keeping())                                                                                       \
     GTEST_SKIP() << "this build goes to the C library on every call"
@@ -40,21 +72,19 @@ TEST(SmallBlocksTest, FreedBlocksServeTheNextAllocationsOfTheirSize)
                          Case{SmallBlocks::kLargest, true}})
     {
         SCOPED_TRACE(c.size);
-        std::vector<void*> blocks;
+        // Half of them the C library's own.
+        const ExactBlocks exact(c.size, 40, true);
+        const std::vector<void*>& blocks = exact.blocks;
+        ASSERT_EQ(blocks.size(), 40U);
         std::vector<void*> again;
-        blocks.reserve(40);
         again.reserve(40);
         std::size_t keeps = 0;
-        for (int i = 0; i < 40; ++i)
+        for (void* p : blocks)
         {
-            // Half of them the C library's own.
-            void* p = i % 2 ? std::malloc(c.size) : SmallBlocks::Allocate(c.size);
-            ASSERT_NE(p, nullptr);
             ASSERT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0U);
             ASSERT_GE(SmallBlocks::UsableSize(p), c.size);
             std::memset(p, 0x5a, SmallBlocks::UsableSize(p));
-            keeps += (c.sized ? SmallBlocks::RoundUp(c.size) : SmallBlocks::UsableSize(p)) + 8;
-            blocks.push_back(p);
+            keeps += SmallBlocks::RoundUp(c.size) + 8;
         }
         const std::set<void*> freed(blocks.begin(), blocks.end());
         SmallBlocks::ReleaseThreadBlocks();
@@ -135,11 +165,10 @@ TEST(SmallBlocksTest, AThreadKeepsBoundedBytesAndGivesThemBackAsItEnds)
 TEST(SmallBlocksTest, OneSizeKeepsAtMostItsShare)
 {
     SKIP_UNLESS_KEEPING();
-    std::vector<void*> blocks(SmallBlocks::kClassBlocks + 500);
-    for (void*& p : blocks)
-        p = SmallBlocks::Allocate(48);
+    const ExactBlocks exact(48, SmallBlocks::kClassBlocks + 500);
+    ASSERT_EQ(exact.blocks.size(), SmallBlocks::kClassBlocks + 500);
     SmallBlocks::ReleaseThreadBlocks();
-    for (void* p : blocks)
+    for (void* p : exact.blocks)
         SmallBlocks::Free(p);
     EXPECT_EQ(SmallBlocks::ThreadKeptBytes(), SmallBlocks::kClassBlocks * (SmallBlocks::RoundUp(48) + 8));
     SmallBlocks::ReleaseThreadBlocks();
@@ -195,9 +224,8 @@ TEST(SmallBlocksTest, EveryThreadGivesItsBlocksBackWhenAsked)
             SmallBlocks::Free(p);
             SmallBlocks::Free(q);
             // Filled to one size's bound, then asked again.
-            std::vector<void*> blocks(SmallBlocks::kClassBlocks + 1);
-            for (void*& b : blocks)
-                b = SmallBlocks::Allocate(32);
+            ExactBlocks exact(32, SmallBlocks::kClassBlocks + 1);
+            std::vector<void*>& blocks = exact.blocks;
             for (std::size_t i = 0; i < SmallBlocks::kClassBlocks; ++i)
                 SmallBlocks::Free(blocks[i]);
             go(3);
