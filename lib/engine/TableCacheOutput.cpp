@@ -4,14 +4,12 @@
 #include "lib/engine/EngineHost.h"
 #include "lib/engine/HelperTasks.h"
 #include "lib/engine/PeriodCoefficients.h"
-#include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 
 #include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -455,76 +453,6 @@ std::shared_ptr<const KeptSummary> SummaryOf(TableCacheFacts&& facts, CString& e
     }
     return made;
 }
-// A table of the cache as it is built from: its name there and its cells.
-struct CacheSource
-{
-    std::string name;
-    InputTable table;
-};
-
-// The classic cache last written into the run's memory of a folder's work
-// files: what its bytes were made of and the marks the two files took. A
-// case whose tables are the same, while both files keep their marks, finds
-// the files holding what it would write: nothing is built or written. A
-// file changed since (by the engine, a step of the run or a program handed
-// the folder), or gone to the folder, has another mark or none, and is
-// written again.
-struct WrittenClassicCache
-{
-    std::string filPath;
-    int capacity = 0;
-    int modelType = -1; // layout-allow: model-type none written yet
-    std::shared_ptr<const KeptSummary> summary;
-    std::vector<CacheSource> tables;
-    std::uint64_t mapMark = 0, filMark = 0;
-};
-
-std::mutex g_writtenMutex;
-std::map<std::string, WrittenClassicCache> g_written; // by the index file's path
-std::atomic<std::size_t> g_classicWrites{0};
-
-bool ClassicCacheHolds(const std::string& mapPath, const std::string& filPath, int capacity, int modelType,
-                       const std::shared_ptr<const KeptSummary>& summary, const std::vector<CacheSource>& tables)
-{
-    std::lock_guard<std::mutex> lock(g_writtenMutex);
-    const auto it = g_written.find(mapPath);
-    if (it == g_written.end())
-        return false;
-    const WrittenClassicCache& w = it->second;
-    const bool holds = w.filPath == filPath && w.capacity == capacity && w.modelType == modelType &&
-                       w.summary == summary && w.tables.size() == tables.size() &&
-                       heldfiles::Mark(mapPath) == w.mapMark && heldfiles::Mark(filPath) == w.filMark &&
-                       std::equal(tables.begin(), tables.end(), w.tables.begin(),
-                                  [](const CacheSource& a, const CacheSource& b)
-                                  { return a.name == b.name && a.table.SameAs(b.table); });
-    if (!holds)
-        g_written.erase(it);
-    return holds;
-}
-
-// Keeps what the classic cache just written was made of, while the run
-// holds both files in memory (a file too large to hold has no mark: its
-// tables are not kept).
-void KeepClassicCache(const std::string& mapPath, const std::string& filPath, int capacity, int modelType,
-                      const std::shared_ptr<const KeptSummary>& summary, std::vector<CacheSource>&& tables)
-{
-    const std::uint64_t mapMark = heldfiles::Mark(mapPath), filMark = heldfiles::Mark(filPath);
-    std::lock_guard<std::mutex> lock(g_writtenMutex);
-    // Those of other folders whose files have left the memory (an earlier
-    // run's) hold their tables no longer.
-    std::erase_if(g_written, [](const auto& entry) { return heldfiles::Mark(entry.first) != entry.second.mapMark; });
-    if (mapMark == 0 || filMark == 0)
-        return;
-    WrittenClassicCache& w = g_written[mapPath];
-    w.filPath = filPath;
-    w.capacity = capacity;
-    w.modelType = modelType;
-    w.summary = summary;
-    w.tables = std::move(tables);
-    w.mapMark = mapMark;
-    w.filMark = filMark;
-}
-
 } // namespace
 
 std::size_t TableCacheSummariesMade()
@@ -532,17 +460,10 @@ std::size_t TableCacheSummariesMade()
     return g_summariesMade;
 }
 
-std::size_t ClassicTableCachesWritten()
-{
-    return g_classicWrites;
-}
-
 bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model, int capacity, int modelType,
                      bool recursionFileExists, std::string& error)
 {
-    // The tables of the cache, each under its name in the cache (a copy of a
-    // model table shares its cells).
-    std::vector<CacheSource> sources;
+    std::vector<std::unique_ptr<CTableFilTable>> owned;
     // A case's record leaves out the tables the serving matrix's files hold as they are.
     std::unordered_map<std::string_view, const InputTable*> matrixTables;
     const bool leaveOutUnchanged = target.caseNumber > kMatrixCase && target.matrixModel != nullptr;
@@ -557,7 +478,7 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
             continue;
         if (IsDerivedName(t.Name()))
             continue;
-        sources.push_back({t.Name(), t});
+        owned.push_back(ToCacheTable(t, t.Name()));
         const auto same = matrixTables.find(t.Name());
         inRecord.push_back(same == matrixTables.end() || !same->second->SameAs(t));
     }
@@ -572,16 +493,16 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
             if (caseTables.count(name) == 0)
                 std::fill(inRecord.begin(), inRecord.end(), true);
     }
-    sources.push_back({"BLNXXX", ComponentQualities(model)});
-    sources.push_back({"QPOOL", PoolQualities(model)});
-    sources.push_back({"zproclim", ProcessLimits(model)});
-    sources.push_back({"ROWSORG", FindPeriodCoefficients(model).rowsOrg});
+    owned.push_back(ToCacheTable(ComponentQualities(model), "BLNXXX"));
+    owned.push_back(ToCacheTable(PoolQualities(model), "QPOOL"));
+    owned.push_back(ToCacheTable(ProcessLimits(model), "zproclim"));
+    owned.push_back(ToCacheTable(FindPeriodCoefficients(model).rowsOrg, "ROWSORG"));
     if (InputTable groups = GroupSpecifications(model); groups.ColumnCount() > 0)
-        sources.push_back({"BLNSPEX", std::move(groups)});
+        owned.push_back(ToCacheTable(groups, "BLNSPEX"));
     if (InputTable susceptibilities = InitialSusceptibilities(model); susceptibilities.RowCount() > 0)
-        sources.push_back({"INITSUSC", std::move(susceptibilities)});
+        owned.push_back(ToCacheTable(susceptibilities, "INITSUSC"));
     if (InputTable starts = GeneralRecursionStarts(model); starts.RowCount() > 0)
-        sources.push_back({"TABSLP", std::move(starts)});
+        owned.push_back(ToCacheTable(starts, "TABSLP"));
 
     TableCacheFacts facts;
     const std::unordered_map<std::string, std::int16_t> groups = StandardGroupFlags(model);
@@ -622,60 +543,43 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
         return false;
     }
     const CTableMapSummary& summary = kept->summary;
+    std::vector<const CTableFilTable*> tables, recordTables;
+    for (std::size_t k = 0; k < owned.size(); ++k)
+    {
+        tables.push_back(owned[k].get());
+        // The derived tables after the model's always go into the record.
+        if (k >= inRecord.size() || inRecord[k])
+            recordTables.push_back(owned[k].get());
+    }
     const CString folder = PathFromUtf8(target.folder);
     const CString mapPath = PathFromUtf8(target.mapPath), filPath = PathFromUtf8(target.filPath);
-    const std::string mapKey = PathToUtf8(mapPath), filKey = PathToUtf8(filPath);
     const int tableCapacity = std::max<int>(capacity, 1);
-    const bool classicHeld = ClassicCacheHolds(mapKey, filKey, tableCapacity, modelType, kept, sources);
-    // The tables in the cache's form: of a case whose classic files stay as
-    // they are, only those its record holds.
-    std::vector<std::unique_ptr<CTableFilTable>> owned;
-    std::vector<const CTableFilTable*> tables, recordTables;
-    for (std::size_t k = 0; k < sources.size(); ++k)
-    {
-        // The derived tables after the model's always go into the record.
-        const bool recorded = target.caseNumber > kMatrixCase && (k >= inRecord.size() || inRecord[k]);
-        if (classicHeld && target.caseNumber > kMatrixCase && !recorded)
-            continue;
-        owned.push_back(ToCacheTable(sources[k].table, sources[k].name));
-        tables.push_back(owned.back().get());
-        if (recorded)
-            recordTables.push_back(owned.back().get());
-    }
-    auto writeClassic = [&]
-    {
-        if (classicHeld)
-            return true;
-        ++g_classicWrites;
-        return formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err,
-                                               &kept->trailer);
-    };
-    bool written = false;
     if (target.caseNumber > kMatrixCase)
     {
         // A case's record goes only after the cache it belongs to is written.
-        written = writeClassic() && formats::WriteCaseTableRecord(folder, kMatrixCase, target.caseNumber, recordTables,
-                                                                  &summary, nullptr, err);
+        const bool written =
+            formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err,
+                                            &kept->trailer) &&
+            formats::WriteCaseTableRecord(folder, kMatrixCase, target.caseNumber, recordTables, &summary, nullptr, err);
         if (!written)
             error = err.str();
+        return written;
     }
-    else
-    {
-        // A new matrix's two forms of the cache are independent files, both
-        // replaced whole: written at the same time.
-        CString caseError;
-        bool classic = false, perCase = false;
-        RunTogether(
-            {[&] { classic = writeClassic(); }, [&]
-             { perCase = formats::WriteCaseTableCache(folder, kMatrixCase, tables, &summary, nullptr, caseError); }},
-            WorthHelpers(model.matrix.NonZeroCount()));
-        if (!classic || !perCase)
-            error = (!classic ? err : caseError).str();
-        written = classic && perCase;
-    }
-    if (written && !classicHeld)
-        KeepClassicCache(mapKey, filKey, tableCapacity, modelType, kept, std::move(sources));
-    return written;
+    // A new matrix's two forms of the cache are independent files, both
+    // replaced whole: written at the same time.
+    CString caseError;
+    bool classic = false, perCase = false;
+    RunTogether(
+        {[&]
+         {
+             classic = formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err,
+                                                       &kept->trailer);
+         },
+         [&] { perCase = formats::WriteCaseTableCache(folder, kMatrixCase, tables, &summary, nullptr, caseError); }},
+        WorthHelpers(model.matrix.NonZeroCount()));
+    if (!classic || !perCase)
+        error = (!classic ? err : caseError).str();
+    return classic && perCase;
 }
 
 } // namespace qengine

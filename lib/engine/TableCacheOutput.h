@@ -92,15 +92,10 @@ std::unordered_map<std::string, std::int16_t> StandardGroupFlags(const Generated
 // trailer's summary and its bytes are made from the model's facts (streams,
 // utilities, units, process limits, ...), which most cases of a run share:
 // they are kept from the last cache of a model of a few thousand streams and
-// made again only when the facts differ. The classic files of a case whose
-// tables, capacity and summary are those of the last cache written to them,
-// while the run holds both in memory unchanged since, are left as they are:
-// nothing is built or written.
+// made again only when the facts differ.
 bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model, int capacity, int modelType,
                      bool recursionFileExists, std::string& error);
 // How many times WriteTableCache made a trailer's summary; for tests and benchmarks.
 std::size_t TableCacheSummariesMade();
-// How many times WriteTableCache built and wrote the classic files; for tests.
-std::size_t ClassicTableCachesWritten();
 
 } // namespace qengine

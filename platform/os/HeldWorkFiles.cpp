@@ -36,7 +36,6 @@ struct HeldFile
     std::shared_ptr<std::string> bytes;
     bool pending = false;      // written since the last flush
     std::uint64_t written = 0; // when, in the holding's order of writes
-    std::uint64_t mark = 0;    // of these bytes (Mark)
 };
 
 struct Holding
@@ -47,7 +46,6 @@ struct Holding
     std::vector<std::string> names;   // lower case
     std::map<std::string, HeldFile> files;
     std::uint64_t writes = 0;
-    std::uint64_t marks = 0; // never reset: a mark is not given twice in a process
 };
 
 Holding& TheHolding()
@@ -287,28 +285,19 @@ void KeepWithinTotalLimit(Holding& h, const std::string& keep)
 
 // Holds a file's new bytes, `place` putting them into its entry: false (and
 // the file no longer held) when the path is outside the holding or the bytes
-// are over the limit of one file. A file the memory already holds with these
-// very bytes (the table cache of a case that changes no table) keeps them as
-// they stand, not copied: a reader that holds them knows by them that the
-// file is unchanged. It counts as written now all the same, in the order of
-// writes that the flush and the total limit follow.
+// are over the limit of one file.
 template <typename Place>
-bool HoldBytes(const std::string& utf8Path, std::string_view bytes, Place place)
+bool HoldBytes(const std::string& utf8Path, std::size_t size, Place place)
 {
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
     const std::string key = KeyOf(h, utf8Path);
     if (key.empty())
         return false;
-    if (bytes.size() > kHeldFileLimit)
+    if (size > kHeldFileLimit)
     {
         h.files.erase(key);
         return false;
-    }
-    if (const auto it = h.files.find(key); it != h.files.end() && it->second.bytes && *it->second.bytes == bytes)
-    {
-        it->second.written = ++h.writes;
-        return true;
     }
     HeldFile& f = h.files[key];
     if (f.path.empty())
@@ -316,14 +305,14 @@ bool HoldBytes(const std::string& utf8Path, std::string_view bytes, Place place)
     place(f);
     f.pending = true;
     f.written = ++h.writes;
-    f.mark = ++h.marks;
     KeepWithinTotalLimit(h, key);
     return true;
 }
 
 bool LocalWrite(const std::string& utf8Path, std::string bytes)
 {
-    return HoldBytes(utf8Path, bytes, [&](HeldFile& f) { f.bytes = std::make_shared<std::string>(std::move(bytes)); });
+    return HoldBytes(utf8Path, bytes.size(),
+                     [&](HeldFile& f) { f.bytes = std::make_shared<std::string>(std::move(bytes)); });
 }
 
 // The same for bytes the caller keeps. The file's earlier bytes take the new
@@ -333,7 +322,7 @@ bool LocalWrite(const std::string& utf8Path, std::string bytes)
 // faulted in anew while the last copy's stood freed.
 bool LocalWriteCopy(const std::string& utf8Path, std::string_view bytes)
 {
-    return HoldBytes(utf8Path, bytes,
+    return HoldBytes(utf8Path, bytes.size(),
                      [&](HeldFile& f)
                      {
                          // Every other holder took its share under the mutex: a
@@ -353,15 +342,6 @@ std::shared_ptr<const std::string> LocalRead(const std::string& utf8Path)
     const std::string key = KeyOf(h, utf8Path);
     const auto it = key.empty() ? h.files.end() : h.files.find(key);
     return it == h.files.end() ? nullptr : it->second.bytes;
-}
-
-std::uint64_t LocalMark(const std::string& utf8Path)
-{
-    Holding& h = TheHolding();
-    const std::lock_guard<std::mutex> lock(h.mutex);
-    const std::string key = KeyOf(h, utf8Path);
-    const auto it = key.empty() ? h.files.end() : h.files.find(key);
-    return it == h.files.end() ? 0 : it->second.mark;
 }
 
 bool LocalRemove(const std::string& utf8Path)
@@ -391,7 +371,6 @@ bool Transfer(const std::string& fromUtf8, const std::string& toUtf8, bool move)
     f.bytes = std::move(bytes);
     f.pending = true;
     f.written = ++h.writes;
-    f.mark = ++h.marks;
     KeepWithinTotalLimit(h, to);
     return true;
 }
@@ -430,13 +409,7 @@ int BridgeInMemory(const char* path, std::size_t length)
     return LocalRead(std::string(path, length)) != nullptr ? 1 : 0;
 }
 
-std::uint64_t BridgeMark(const char* path, std::size_t length)
-{
-    return LocalMark(std::string(path, length));
-}
-
-constexpr QuorHeldWorkFilesBridge kBridge = {&BridgeIsHeld, &BridgeWrite,    &BridgeRead,
-                                             &BridgeRemove, &BridgeInMemory, &BridgeMark};
+constexpr QuorHeldWorkFilesBridge kBridge = {&BridgeIsHeld, &BridgeWrite, &BridgeRead, &BridgeRemove, &BridgeInMemory};
 
 std::atomic<const QuorHeldWorkFilesBridge*> g_forward{nullptr};
 
@@ -507,13 +480,6 @@ bool InMemory(const std::string& utf8Path)
     if (const QuorHeldWorkFilesBridge* b = g_forward.load())
         return b->inMemory(utf8Path.data(), utf8Path.size()) != 0;
     return LocalRead(utf8Path) != nullptr;
-}
-
-std::uint64_t Mark(const std::string& utf8Path)
-{
-    if (const QuorHeldWorkFilesBridge* b = g_forward.load())
-        return b->mark != nullptr ? b->mark(utf8Path.data(), utf8Path.size()) : 0;
-    return LocalMark(utf8Path);
 }
 
 bool Remove(const std::string& utf8Path)

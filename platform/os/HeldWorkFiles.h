@@ -38,7 +38,6 @@
 #include <initializer_list>
 #include <istream>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -58,8 +57,6 @@ extern "C"
                     void (*put)(void* sink, const char* bytes, std::size_t size));
         int (*remove)(const char* path, std::size_t length);
         int (*inMemory)(const char* path, std::size_t length);
-        // Mark(path) of this copy.
-        std::uint64_t (*mark)(const char* path, std::size_t length);
     };
 }
 
@@ -105,9 +102,7 @@ bool IsHeld(const std::string& utf8Path);
 bool Holds(const std::string& utf8Path, std::size_t size);
 // Puts the bytes of a held file into memory; false when the path is not held
 // or the bytes are more than the limit (the caller writes the file itself;
-// the memory's older copy is dropped). Bytes the memory already holds for the
-// file are left where they are, not copied: a reader that holds them sees
-// the same bytes, and the file's mark stays.
+// the memory's older copy is dropped).
 bool Write(const std::string& utf8Path, std::string bytes);
 // The same for bytes the caller keeps: copied once, where they are held.
 bool WriteCopy(const std::string& utf8Path, std::string_view bytes);
@@ -120,13 +115,6 @@ std::shared_ptr<const std::string> Read(const std::string& utf8Path);
 std::unique_ptr<std::istream> OpenForReading(const std::string& utf8Path);
 // Whether the memory holds the file.
 bool InMemory(const std::string& utf8Path);
-// A mark of the bytes the memory holds for the file, 0 when it holds none: a
-// new one whenever they change (bytes other than those held written, a copy
-// or move onto the name), the same while writes bring the bytes it already
-// holds. A writer that kept the mark of its last write knows by it that the
-// file still holds what it wrote. A file that leaves the memory (for the
-// folder, at a flush or past the total limit, or removed) has no mark.
-std::uint64_t Mark(const std::string& utf8Path);
 // Drops the file from memory; true when it was there.
 bool Remove(const std::string& utf8Path);
 // Copies or moves a file the memory holds to another held path; false (nothing

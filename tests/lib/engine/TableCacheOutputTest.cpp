@@ -7,7 +7,6 @@
 #include "formats/FixedFields.h"
 #include "formats/TableCacheFile.h"
 #include "lib/engine/TableCacheOutput.h"
-#include "platform/os/HeldWorkFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -315,67 +314,6 @@ TEST(EngineTableCache, TheTrailerIsMadeAgainOnlyForOtherFacts)
         CTableFilTable buy;
         ASSERT_TRUE(cache.Table("BUY", buy));
         EXPECT_EQ(Cell(buy, "ANS", "COST"), 50.0f + static_cast<float>(c));
-    }
-}
-
-// While the run holds the classic files in memory, a case whose tables are
-// those of the last cache written there leaves both files and their marks as
-// they are; a case that changes a table, or files changed or sent to the
-// folder since, get the new bytes.
-TEST(EngineTableCache, AnUnchangedCaseLeavesTheHeldClassicFilesAsTheyAre)
-{
-    testsupport::TempFolder folder("tablecache");
-    const std::string map = (folder.path() / "tables.map").string(), fil = (folder.path() / "tables.fil").string();
-    qengine::TableCacheTarget target{map, fil, folder.path().string(), -1};
-    heldfiles::CHeldWorkFiles held(folder.str(), {"tables.map", "tables.fil"});
-    std::string error;
-    const GeneratedModel matrixModel = PoolingModel(40);
-    ASSERT_TRUE(qengine::WriteTableCache(target, matrixModel, kCapacity, 0, false, error)) << error;
-    target.matrixModel = &matrixModel;
-    auto buyCost = [&]
-    {
-        CacheReader cache;
-        CTableFilTable buy;
-        EXPECT_TRUE(cache.Open(folder.path()) && cache.Table("BUY", buy));
-        return Cell(buy, "ANS", "COST");
-    };
-    const struct
-    {
-        const char* what;
-        float cost;
-        bool written;
-    } cases[] = {{"the matrix's own tables", 40, false},
-                 {"a table changed", 41, true},
-                 {"the same again", 41, false},
-                 {"the data file changed by another writer", 41, true},
-                 {"the files sent to the folder", 41, true},
-                 {"back to the matrix's tables", 40, true}};
-    for (int c = 0; c < static_cast<int>(std::size(cases)); ++c)
-    {
-        SCOPED_TRACE(cases[c].what);
-        if (c == 3)
-        {
-            ASSERT_TRUE(heldfiles::WriteCopy(fil, *heldfiles::Read(fil) + "x"));
-        }
-        std::string err;
-        if (c == 4)
-        {
-            ASSERT_TRUE(heldfiles::FlushHeld(err)) << err;
-        }
-        const std::uint64_t mapMark = heldfiles::Mark(map), filMark = heldfiles::Mark(fil);
-        const std::shared_ptr<const std::string> mapBytes = heldfiles::Read(map);
-        const std::size_t writes = qengine::ClassicTableCachesWritten();
-        target.caseNumber = c + 1;
-        ASSERT_TRUE(qengine::WriteTableCache(target, PoolingModel(cases[c].cost), kCapacity, 0, false, error)) << error;
-        EXPECT_EQ(qengine::ClassicTableCachesWritten(), writes + (cases[c].written ? 1 : 0));
-        if (!cases[c].written)
-        {
-            EXPECT_EQ(heldfiles::Mark(map), mapMark);
-            EXPECT_EQ(heldfiles::Mark(fil), filMark);
-            EXPECT_EQ(heldfiles::Read(map), mapBytes);
-        }
-        EXPECT_EQ(buyCost(), cases[c].cost);
-        EXPECT_NE(heldfiles::Mark(fil), 0u);
     }
 }
 

@@ -198,43 +198,6 @@ TEST_F(HeldWorkFilesTest, AFileWrittenAgainTakesTheRoomOfItsEarlierBytesUnlessTh
     EXPECT_TRUE(*heldfiles::Read(path) == fourth);
 }
 
-// A file written again with the bytes it holds (a case's table cache that no
-// table of the case changes) keeps them where they stand and keeps its mark,
-// through the engine library's bridge too; other bytes get a new mark and
-// reach the next read, while a reader's earlier bytes stay as they were.
-TEST_F(HeldWorkFilesTest, AFileWrittenAgainWithTheBytesItHoldsIsLeftAsItIs)
-{
-    heldfiles::CHeldWorkFiles held(m_dir.str(), {"tables.map", "copy.map"});
-    const std::string path = At("tables.map");
-    EXPECT_EQ(heldfiles::Mark(path), 0u);
-    const std::string first(100000, 'a');
-    ASSERT_TRUE(heldfiles::WriteCopy(path, first));
-    const std::uint64_t mark = heldfiles::Mark(path);
-    EXPECT_NE(mark, 0u);
-    const std::shared_ptr<const std::string> reader = heldfiles::Read(path);
-    ASSERT_EQ(heldfiles::Bridge()->write(path.data(), path.size(), first.data(), first.size()), 1);
-    ASSERT_TRUE(heldfiles::Write(path, first));
-    EXPECT_EQ(heldfiles::Read(path), reader);
-    EXPECT_EQ(heldfiles::Bridge()->mark(path.data(), path.size()), mark);
-
-    std::string second = first;
-    second[50000] = 'b';
-    ASSERT_TRUE(heldfiles::WriteCopy(path, second));
-    const std::uint64_t changed = heldfiles::Mark(path);
-    EXPECT_NE(changed, mark);
-    EXPECT_EQ(*heldfiles::Read(path), second);
-    EXPECT_EQ(*reader, first);
-    // Another file's bytes copied onto the name are a change as well.
-    ASSERT_TRUE(heldfiles::Write(At("copy.map"), second));
-    ASSERT_TRUE(heldfiles::Copy(At("copy.map"), path));
-    EXPECT_NE(heldfiles::Mark(path), changed);
-    // In the folder the file has no mark, and the folder holds its last bytes.
-    std::string err;
-    ASSERT_TRUE(heldfiles::FlushHeld(err)) << err;
-    EXPECT_EQ(heldfiles::Mark(path), 0u);
-    EXPECT_EQ(Slurp(path), second);
-}
-
 // A program handed the folder finds the held files there, and what it writes
 // there is what the run reads afterwards.
 TEST_F(HeldWorkFilesTest, AProgramStartedOnTheFolderFindsTheHeldFilesThere)
@@ -280,8 +243,7 @@ TEST_F(HeldWorkFilesTest, AForwardingCopyAsksTheLayerItIsHanded)
             return 1;
         },
         [](const char* path, std::size_t n) { return OtherCopysFiles().erase(std::string(path, n)) > 0 ? 1 : 0; },
-        [](const char* path, std::size_t n) { return OtherCopysFiles().count(std::string(path, n)) > 0 ? 1 : 0; },
-        [](const char*, std::size_t) -> std::uint64_t { return 0; }};
+        [](const char* path, std::size_t n) { return OtherCopysFiles().count(std::string(path, n)) > 0 ? 1 : 0; }};
     OtherCopysFiles().clear();
     heldfiles::ForwardTo(&other);
     EXPECT_TRUE(heldfiles::IsHeld(At("a.fil")));
