@@ -500,17 +500,24 @@ TEST_F(ResultsDbTest, ANewFilesCasesMakeNoTableItsImageHolds)
          {"table PrPenaltyType", "table PrSettingDefault", "table PrSolutionID", "index PrSolution key",
           "table PrRangeRHS", "table PrKpi", "table PrSpreadsheetTables", "index PrSpreadsheetTables key"})
         EXPECT_TRUE(imageEntries.count(table)) << table;
+    // The report views are set aside from the image: the file's writer
+    // wrote them.
     int made = 0;
+    int views = 0;
     while (std::getline(inFile, line))
-        if (!imageEntries.count(line))
+        if (line.rfind("view ", 0) == 0)
+            ++views;
+        else if (!imageEntries.count(line))
         {
             ADD_FAILURE() << "not in the image: " << line;
             ++made;
         }
     EXPECT_EQ(made, 0);
-    // Each change of the catalogue moves the schema's version: a table of the
-    // image dropped and made again would move it twice.
-    EXPECT_EQ(Sqlite(DbFile(), "PRAGMA schema_version"), Sqlite(image, "PRAGMA schema_version"));
+    EXPECT_EQ(views, static_cast<int>(GetReportViewsToCreate(NewHtmlReportViewsWanted()).size()));
+    // Each change of the catalogue moves the schema's version: with each
+    // entry made once it counts the entries (a table of the image dropped
+    // and made again would move it twice).
+    EXPECT_EQ(Sqlite(DbFile(), "PRAGMA schema_version"), Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master"));
 }
 
 // A new file made from an image whose report views are named holds those
