@@ -571,9 +571,21 @@ CString RewriteTop(const CString& strSql)
 // definition made and one dropped.
 constexpr int kUnparsedRowsVersionStep = 2;
 
-// The statement is a definition (CREATE, DROP, ALTER): its checks of the
-// names it makes or drops need the whole catalogue parsed.
-bool IsDefinition(const std::string& sql)
+// The text in lower case (ASCII letters only, as the library folds names).
+std::string FoldedAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The statement is a definition that needs the whole catalogue parsed when
+// the catalogue holds entries this connection did not parse: an ALTER (it
+// reads the whole catalogue again anyway), or a CREATE or DROP whose text
+// holds the name of one of those entries (`names`, folded), whose checks
+// of the names it makes or drops would miss the entry.
+bool DefinitionNeedsWholeCatalogue(const std::string& sql, const std::vector<std::string>& names)
 {
     std::size_t i = 0;
     while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i])))
@@ -585,7 +597,15 @@ bool IsDefinition(const std::string& sql)
             return false;
         return sql.size() - i == n || !std::isalnum(static_cast<unsigned char>(sql[i + n]));
     };
-    return starts("CREATE") || starts("DROP") || starts("ALTER");
+    if (starts("ALTER"))
+        return true;
+    if (!starts("CREATE") && !starts("DROP"))
+        return false;
+    const std::string folded = FoldedAscii(sql);
+    for (const std::string& name : names)
+        if (folded.find(name) != std::string::npos)
+            return true;
+    return false;
 }
 
 class CSqliteBackend : public CDbBackend
@@ -620,10 +640,10 @@ public:
                 return std::make_unique<CSqliteStatement>(m_db, kept, m_cache, std::move(u));
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
-        // Entries written without being parsed: a definition checks its
-        // names against the whole catalogue, and a statement that names one
-        // of them finds it once the catalogue is read again.
-        if (m_bUnparsedRows && IsDefinition(u))
+        // Entries written without being parsed: a definition that may name
+        // one checks its names against the whole catalogue, and a statement
+        // that names one finds it once the catalogue is read again.
+        if (m_bUnparsedRows && DefinitionNeedsWholeCatalogue(u, m_unparsedNames))
             ReadWholeCatalogue();
         int rc = sqlite3_prepare_v2(m_db, u.c_str(), static_cast<int>(u.size() + 1), &stmt, &tail);
         if (rc != SQLITE_OK && m_bUnparsedRows)
@@ -753,6 +773,8 @@ public:
         Exec(("CREATE VIEW main.\"" + step + "\" AS SELECT 1").c_str());
         Exec(("DROP VIEW main.\"" + step + "\"").c_str());
         m_bUnparsedRows = true;
+        for (const CSqliteCatalogueRow& row : rows)
+            m_unparsedNames.push_back(FoldedAscii(row.name));
     }
 
     std::vector<CDbTableInfo> ListTables() override
@@ -891,6 +913,7 @@ private:
     void ReadWholeCatalogue()
     {
         m_bUnparsedRows = false;
+        m_unparsedNames.clear();
         Exec("PRAGMA writable_schema = RESET");
     }
 
@@ -912,6 +935,7 @@ private:
     std::unique_ptr<CSqliteStatement> m_hasTable;
     // The catalogue holds entries this connection wrote without parsing them.
     bool m_bUnparsedRows = false;
+    std::vector<std::string> m_unparsedNames; // their names, folded
 };
 } // namespace
 

@@ -109,8 +109,8 @@ void WriteFile(const std::string& path, const std::string& bytes)
 // same rows in the same places, the same schema version) while the writer's
 // connection never parses them. Another connection, which read the
 // catalogue before, finds them after the commit; the writer finds them as
-// soon as one of its statements names one, and a definition of its own
-// checks its names against them.
+// soon as one of its statements names one, and a definition of its own that
+// may name one checks its names against them.
 TEST(SqliteImage, ViewsSetAsideAreWrittenBackWithoutTheWriterParsingThem)
 {
     const std::vector<CString> statements = {
@@ -190,6 +190,14 @@ TEST(SqliteImage, ViewsSetAsideAreWrittenBackWithoutTheWriterParsingThem)
          },
          "1"},
         {"a view's columns", [](CDbConnection& db) { return std::to_string(db.ListColumns("V").size()); }, "2"},
+        // A definition that names none of them leaves them unparsed.
+        {"another table dropped",
+         [](CDbConnection& db)
+         {
+             db.Execute("DROP TABLE Later");
+             return "parsed " + std::to_string(ParsedViews(db));
+         },
+         "parsed 0"},
     };
     int n = 0;
     for (const auto& use : uses)
