@@ -387,9 +387,26 @@ void CResultsDatabaseFile::EnsureTransaction()
         // A new file's views go in with its first commit (a run ended after
         // it leaves them in the file), and again with the next transaction
         // when the one that held them was rolled back. This connection does
-        // not parse them: its own statements name no view.
+        // not parse them: its own statements name no view. Views written in
+        // part are never committed.
         if (!m_pendingViews.empty())
-            m_conn.AddUnparsedCatalogueRows(m_pendingViews);
+            try
+            {
+                m_conn.AddUnparsedCatalogueRows(m_pendingViews);
+            }
+            catch (CDbException*)
+            {
+                m_bInTransaction = false;
+                try
+                {
+                    m_conn.Execute("ROLLBACK");
+                }
+                catch (CDbException* e)
+                {
+                    e->Delete();
+                }
+                throw;
+            }
         return;
     }
     m_conn.BeginTrans();
