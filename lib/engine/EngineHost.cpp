@@ -105,6 +105,35 @@ std::string Padded(const std::string& text, std::size_t width)
     return s;
 }
 
+// The folders made from a home directory and a model name: a global run
+// makes a host for each plant at every generation, join and pass, and each
+// made its folder anew (a path normalised, its text converted).
+std::mutex g_foldersLock;
+std::unordered_map<std::string, std::string>& Folders()
+{
+    static std::unordered_map<std::string, std::string> folders;
+    return folders;
+}
+
+bool FoundFolder(const std::string& key, std::string& folder)
+{
+    const std::lock_guard<std::mutex> lock(g_foldersLock);
+    const auto it = Folders().find(key);
+    if (it == Folders().end())
+        return false;
+    folder = it->second;
+    return true;
+}
+
+void KeepFolder(std::string key, const std::string& folder)
+{
+    constexpr std::size_t kMostFolders = 64;
+    const std::lock_guard<std::mutex> lock(g_foldersLock);
+    if (Folders().size() >= kMostFolders)
+        Folders().clear();
+    Folders().emplace(std::move(key), folder);
+}
+
 } // namespace
 
 std::string IssuePlace(const EngineIssue& issue)
@@ -152,13 +181,23 @@ EngineHost::EngineHost(QuorHostCallbackTable* callbacks, QuorEngineParameterBloc
     // The folder as the file system spells it: the home directory and model
     // name are program text, whose bytes the file system may spell otherwise.
     const std::string homeText = Trimmed(m_parameters->homeDirectory, sizeof(m_parameters->homeDirectory));
+    std::string key;
+    key.reserve(homeText.size() + 1 + m_modelName.size());
+    key.append(homeText).append(1, '\0').append(m_modelName);
+    if (FoundFolder(key, m_folder))
+        return;
     const std::string home = homeText.empty() ? std::string() : PathToUtf8(CString(homeText.c_str()));
     fs::path folder = PathToUtf8(CString(m_modelName.c_str()));
+    // A folder made from the working directory is made again each time: the
+    // directory may change.
+    const bool fromWorkingDirectory = folder.is_relative() && home.empty();
     if (folder.is_relative())
         folder = (home.empty() ? fs::current_path() : fs::path(home)) / folder;
     m_folder = folder.lexically_normal().string();
     while (m_folder.size() > 1 && m_folder.back() == '/')
         m_folder.pop_back();
+    if (!fromWorkingDirectory)
+        KeepFolder(std::move(key), m_folder);
 }
 
 std::size_t EngineHost::TableBuffers::Bytes() const
