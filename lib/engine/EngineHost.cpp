@@ -105,6 +105,21 @@ std::string Padded(const std::string& text, std::size_t width)
     return s;
 }
 
+// The path of `name` in `folder`, as std::filesystem joins them; a plain
+// relative name is appended after one separator without a path being made.
+std::string InFolder(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || name.empty() || name.front() == '/')
+        return (fs::path(folder) / name).string();
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder);
+    if (path.back() != '/')
+        path.push_back('/');
+    path.append(name);
+    return path;
+}
+
 // The folders made from a home directory and a model name: a global run
 // makes a host for each plant at every generation, join and pass, and each
 // made its folder anew (a path normalised, its text converted).
@@ -284,8 +299,8 @@ std::string EngineHost::RunFile(const std::string& name) const
     // hold, without a failed look-up of the file.
     CString actual;
     if (FindFileInFolder(PathFromUtf8(m_folder), PathFromUtf8(name), actual))
-        return (fs::path(m_folder) / Cp1252PathToUtf8(actual.str())).string();
-    return (fs::path(m_folder) / name).string();
+        return InFolder(m_folder, Cp1252PathToUtf8(actual.str()));
+    return InFolder(m_folder, name);
 }
 
 bool EngineHost::RunFileExists(const std::string& name) const
@@ -296,10 +311,10 @@ bool EngineHost::RunFileExists(const std::string& name) const
 
 void EngineHost::RemoveRunFile(const std::string& name) const
 {
-    heldfiles::Remove((fs::path(m_folder) / name).string());
+    heldfiles::Remove(InFolder(m_folder, name));
     CString actual;
     if (FindFileInFolder(PathFromUtf8(m_folder), PathFromUtf8(name), actual))
-        RemoveFileReleasingLater((fs::path(m_folder) / Cp1252PathToUtf8(actual.str())).string());
+        RemoveFileReleasingLater(InFolder(m_folder, Cp1252PathToUtf8(actual.str())));
 }
 
 void EngineHost::RemoveRunFiles(const std::vector<std::string>& names) const
@@ -307,7 +322,7 @@ void EngineHost::RemoveRunFiles(const std::vector<std::string>& names) const
     const std::vector<int> known = KnownInFolderListing(m_folder, names);
     for (std::size_t i = 0; i < names.size(); ++i)
         if (known[i] == 0)
-            heldfiles::Remove((fs::path(m_folder) / names[i]).string());
+            heldfiles::Remove(InFolder(m_folder, names[i]));
         else
             RemoveRunFile(names[i]);
 }
