@@ -286,6 +286,7 @@ EngineHost EngineHost::Detached() const
     detached.m_folder = m_folder;
     detached.m_modelType = m_modelType;
     detached.m_plant = m_plant;
+    detached.m_caseExpert = -1; // a detached host may serve later calls
     detached.m_ownCallbacks = std::move(callbacks);
     detached.m_ownParameters = std::move(parameters);
     return detached;
@@ -342,9 +343,13 @@ std::vector<std::string> EngineHost::TableList() const
     // of tables is asked once, not twice, on every engine call.
     static std::atomic<int> lastCapacity{512};
     int capacity = lastCapacity.load();
+    // The host blank-fills every field before it writes the names (slot 79's
+    // contract): the room is kept from list to list on each thread.
+    thread_local std::vector<char> names;
     for (;;)
     {
-        std::vector<char> names(static_cast<std::size_t>(capacity) * kKeyWidth, ' ');
+        if (names.size() < static_cast<std::size_t>(capacity) * kKeyWidth)
+            names.resize(static_cast<std::size_t>(capacity) * kKeyWidth, ' ');
         const int count = m_callbacks->GetModelTableList(model.c_str(), names.data(), capacity);
         if (count >= capacity && capacity < 65536)
         {
@@ -687,7 +692,10 @@ void EngineHost::PrepareExpertChanges(const std::string& table, std::vector<Engi
     if (m_judgingExpertRules || table == "EXPERT")
         return; // the rules' own reads see the tables as delivered
     m_expertActive = false;
-    if (m_callbacks->HostIsCurrentCaseExpert == nullptr || m_callbacks->HostIsCurrentCaseExpert() == 0)
+    if (m_caseExpert < 0)
+        m_caseExpert =
+            m_callbacks->HostIsCurrentCaseExpert != nullptr && m_callbacks->HostIsCurrentCaseExpert() != 0 ? 1 : 0;
+    if (m_caseExpert == 0)
         return;
     const int caseNumber = CurrentCase();
     // The errors of rules that cannot be applied fail every generation of

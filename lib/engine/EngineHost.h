@@ -232,6 +232,10 @@ private:
     // them; the tables their rules read are read without them.
     mutable std::shared_ptr<const ExpertChanges> m_expert;
     mutable bool m_expertActive = false;
+    // Whether the current case uses the EXPERT rules, as the host last said
+    // (-1: not asked yet). A host serves one engine call, during which the
+    // current case stays the same: it is asked once, not at every table.
+    mutable int m_caseExpert = -1;
     mutable bool m_judgingExpertRules = false;
 };
 
