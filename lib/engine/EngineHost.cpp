@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -58,20 +59,32 @@ void RememberCapacity(const std::string& key, const TableCapacity& capacity)
     KnownCapacities()[key] = capacity;
 }
 
-std::string Trimmed(const char* field, std::size_t width)
+// The length of a fixed-width field's text: up to its first NUL, trailing
+// blanks dropped (eight at a time: a row's text field is mostly blanks).
+std::size_t TrimmedLength(const char* field, std::size_t width)
 {
     std::size_t n = strnlen(field, width);
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+    for (std::uint64_t word = 0; n >= 8; n -= 8)
+    {
+        std::memcpy(&word, field + n - 8, 8);
+        if (word != kEightBlanks)
+            break;
+    }
     while (n > 0 && field[n - 1] == ' ')
         --n;
-    return std::string(field, n);
+    return n;
+}
+
+std::string Trimmed(const char* field, std::size_t width)
+{
+    return std::string(field, TrimmedLength(field, width));
 }
 
 // Whether a fixed-width field, trimmed as Trimmed does, is `text`.
 bool SameAsTrimmed(const char* field, std::size_t width, const std::string& text)
 {
-    std::size_t n = strnlen(field, width);
-    while (n > 0 && field[n - 1] == ' ')
-        --n;
+    const std::size_t n = TrimmedLength(field, width);
     return n == text.size() && std::memcmp(field, text.data(), n) == 0;
 }
 
@@ -189,7 +202,8 @@ void NameLongMaterialTags(const InputTable& table, const std::function<bool(cons
 EngineHost::EngineHost(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* modelName,
                        int modelNameLength)
     : m_callbacks(callbacks), m_parameters(parameters),
-      m_modelName(engtext::FromField(modelName, modelNameLength).str())
+      m_modelName(engtext::FromField(modelName, modelNameLength).str()),
+      m_modelField(Padded(m_modelName, kModelNameWidth))
 {
     if (m_parameters == nullptr)
         return;
@@ -338,7 +352,7 @@ std::vector<std::string> EngineHost::TableList() const
     std::vector<std::string> out;
     if (m_callbacks->GetModelTableList == nullptr)
         return out;
-    const std::string model = Padded(m_modelName, kModelNameWidth);
+    const std::string& model = m_modelField;
     // The room the last list needed: a model of more than the first guess
     // of tables is asked once, not twice, on every engine call.
     static std::atomic<int> lastCapacity{512};
@@ -371,7 +385,7 @@ int EngineHost::Request(const std::string& name, std::vector<EngineIssue>& issue
         return 10;
     PrepareExpertChanges(name, issues);
     const std::string tableField = Padded(name, kKeyWidth);
-    const std::string model = Padded(m_modelName, kModelNameWidth);
+    const std::string& model = m_modelField;
     int maxRows = std::max(m_parameters->tableRows, 256);
     int maxColumns = std::max(m_parameters->tableColumns, 64);
     long long valueCapacity = std::max<long long>(m_parameters->tableRowColumns, 1LL * maxRows * 16);
@@ -439,7 +453,8 @@ int EngineHost::Request(const std::string& name, std::vector<EngineIssue>& issue
         if (code == TABLE_VALUE_OUT_OF_RANGE)
             issues.push_back(
                 {false, TableRequestResultText(code), name, Trimmed(errorKey, 8), Trimmed(errorColumn, 8)});
-        RememberCapacity(capacityKey, {maxRows, maxColumns, valueCapacity});
+        if (known.rows != maxRows || known.columns != maxColumns || known.values != valueCapacity)
+            RememberCapacity(capacityKey, {maxRows, maxColumns, valueCapacity});
         ApplyExpertChanges(name, rows, columns, cells);
         return TABLE_OK;
     }
@@ -558,7 +573,7 @@ void EngineHost::Report(const EngineIssue& issue) const
     const std::string tableLine = Padded(issue.table, kEngineMessageLineWidth);
     const std::string row = Padded(issue.row, 8);
     const std::string column = Padded(issue.column, 8);
-    const std::string model = Padded(m_modelName, kModelNameWidth);
+    const std::string& model = m_modelField;
     const char* code = issue.error ? "E100" : warningCode.c_str();
     m_callbacks->AddEngineMessage(code, message.c_str(), issue.table.empty() ? 0 : 1, tableLine.c_str(), row.c_str(),
                                   column.c_str(), model.c_str(), 0);
@@ -612,7 +627,7 @@ std::string EngineHost::DisplayName(const std::string& kind, const std::string& 
         return name;
     char out[kFormattedMessageWidth + 1];
     std::memset(out, 0, sizeof out);
-    const std::string model = Padded(m_modelName, kModelNameWidth);
+    const std::string& model = m_modelField;
     const std::string k = Padded(kind, 8), t = Padded(table, 8), n = Padded(name, 8);
     const std::string empty(8, ' ');
     if (m_callbacks->HostFormatEngineMessage(1, 0, model.c_str(), out, k.c_str(), t.c_str(), n.c_str(), empty.c_str(),
@@ -629,7 +644,7 @@ std::vector<EngineHost::PropertyFormula> EngineHost::PropertyFormulas(std::vecto
     if (m_callbacks->HostCountPropertyFormulas == nullptr || m_callbacks->HostListPropertyFormulas == nullptr ||
         m_callbacks->HostGetPropertyFormula == nullptr || m_callbacks->HostEvaluatePropertyFormula == nullptr)
         return out;
-    const std::string model = Padded(m_modelName, kModelNameWidth);
+    const std::string& model = m_modelField;
     int active = 0, total = 0;
     if (m_callbacks->HostCountPropertyFormulas(model.c_str(), &active, &total) != 1)
     {
@@ -839,7 +854,7 @@ int EngineHost::RunServers(int periods) const
 {
     if (m_callbacks->HostRunSpyroExchange == nullptr)
         return 0;
-    const std::string name = Padded(m_modelName, kModelNameWidth);
+    const std::string& name = m_modelField;
     return m_callbacks->HostRunSpyroExchange(periods, name.c_str());
 }
 
@@ -848,7 +863,7 @@ std::vector<std::string> EngineHost::ServerOutputFiles() const
     std::vector<std::string> paths;
     if (m_callbacks->HostFillServerOutputFileList == nullptr || m_callbacks->HostNextServerOutputFile == nullptr)
         return paths;
-    const std::string name = Padded(m_modelName, kModelNameWidth);
+    const std::string& name = m_modelField;
     char path[kHostPathWidth + 1] = {};
     for (int code = m_callbacks->HostFillServerOutputFileList(path, name.c_str()); code == 0;
          code = m_callbacks->HostNextServerOutputFile(path, name.c_str()))

@@ -224,6 +224,7 @@ private:
     std::shared_ptr<QuorHostCallbackTable> m_ownCallbacks;
     std::shared_ptr<QuorEngineParameterBlock> m_ownParameters;
     std::string m_modelName;
+    std::string m_modelField; // the name in the host's 256-character field
     std::string m_folder;
     int m_modelType = MODELTYPE_STANDARD; // a plant's own type
     bool m_plant = false;
