@@ -68,13 +68,20 @@ public:
     ServerPlantScope& operator=(const ServerPlantScope&) = delete;
 };
 
-// A global model's plants, each with its host (its own folder and servers).
-std::vector<std::pair<GlobalPlant, EngineHost>> ServerPlants(const EngineHost& host)
+// A global model's plants, each with its host (its own folder and servers):
+// those the pass's generation joined, in the order of MODELS (a generation
+// that succeeded joined every plant its MODELS names).
+std::vector<std::pair<GlobalPlant, EngineHost>> ServerPlants(const EngineHost& host, const GeneratedModel& model)
 {
     std::vector<std::pair<GlobalPlant, EngineHost>> plants;
     const int type = host.ModelType() == MODELTYPE_GLOBAL_PERIODIC ? MODELTYPE_PERIODIC : MODELTYPE_STANDARD;
-    for (const GlobalPlant& plant : GlobalGenerator::Plants(host))
+    for (const GeneratedModel::JoinedPlant& joined : model.joinedPlants)
+    {
+        GlobalPlant plant;
+        plant.code = joined.code;
+        plant.model = joined.model;
         plants.emplace_back(plant, host.PlantHost(plant.model, type));
+    }
     return plants;
 }
 
@@ -83,12 +90,12 @@ std::vector<std::pair<GlobalPlant, EngineHost>> ServerPlants(const EngineHost& h
 // for values by the plant's own names. The number of server runs that did
 // not answer RETURN CODE 0; -1 when one asks the recursion to stop; another
 // negative code when one failed.
-int RunPassServers(const EngineHost& host)
+int RunPassServers(const EngineHost& host, const GeneratedModel& model)
 {
     if (!IsGlobalModelType(host.ModelType()))
         return host.RunServers(0);
     int unanswered = 0;
-    for (const auto& [plant, plantHost] : ServerPlants(host))
+    for (const auto& [plant, plantHost] : ServerPlants(host, model))
     {
         const ServerPlantScope scope(std::string(1, plant.code));
         const int r = plantHost.RunServers(0);
@@ -101,7 +108,7 @@ int RunPassServers(const EngineHost& host)
 
 // The servers' output exchange files of the model, or of each plant with the
 // plant's code.
-std::vector<std::pair<std::string, std::string>> ServerOutputFiles(const EngineHost& host)
+std::vector<std::pair<std::string, std::string>> ServerOutputFiles(const EngineHost& host, const GeneratedModel& model)
 {
     std::vector<std::pair<std::string, std::string>> files;
     if (!IsGlobalModelType(host.ModelType()))
@@ -110,7 +117,7 @@ std::vector<std::pair<std::string, std::string>> ServerOutputFiles(const EngineH
             files.emplace_back(path, std::string());
         return files;
     }
-    for (const auto& [plant, plantHost] : ServerPlants(host))
+    for (const auto& [plant, plantHost] : ServerPlants(host, model))
         for (const std::string& path : plantHost.ServerOutputFiles())
             files.emplace_back(path, std::string(1, plant.code));
     return files;
@@ -905,7 +912,7 @@ int RecursionPass::Run(const std::string& passCode)
     StoreServerValues(model, eval, x, solution);
     g_lastOutOfTolerance = outOfTolerance;
     StoreOutByPeriod(eval.outByPeriod);
-    const int servers = RunPassServers(m_host);
+    const int servers = RunPassServers(m_host, model);
     if (servers < -1)
         return Fail(ENGINE_FILE_ERROR,
                     "the simulation-interface servers failed (code " + std::to_string(servers) + ")");
@@ -980,7 +987,7 @@ int RecursionPass::Run(const std::string& passCode)
         RefreshPoolEstimates(model);
         // The servers' answers: their output exchange files, as the last
         // server run left them.
-        for (const auto& [path, plantCode] : ServerOutputFiles(m_host))
+        for (const auto& [path, plantCode] : ServerOutputFiles(m_host, model))
         {
             if (!std::filesystem::exists(path))
                 continue;
