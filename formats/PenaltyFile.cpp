@@ -34,6 +34,10 @@ std::string FormatPenaltyLine(std::string_view rowName, std::string_view columnN
 
 bool IsPenaltyFileEntry(std::string_view rowName, std::string_view columnName)
 {
+    // Every name the file takes starts its row with O or E: the rest of a
+    // matrix's entries are told apart by their first letter.
+    if (rowName.empty() || (rowName[0] != 'O' && rowName[0] != 'E'))
+        return false;
     return (StartsWith(rowName, "OBJFN") &&
             BeginsWithAny(columnName, {"SELL", "PURC", "XPENALTY", "IDEF", "Z", "ICST", "IPRC"})) ||
            BeginsWithAny(rowName, {"Epenrow", "Epentrg"});

@@ -3,7 +3,10 @@
 #include "formats/FixedFields.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 using namespace formats;
 
@@ -201,15 +204,35 @@ void CSolutionFileWriter::WriteSoln(int index, const char* name, int status, dou
         v3 = -kInf;
     if (v4 >= 1e10)
         v4 = kInf;
-    AppendInt32LE(m_bytes, index);
-    AppendBlankPadded(m_bytes, name ? std::string_view(name) : std::string_view(), NameBytes(m_layout));
-    AppendInt32LE(m_bytes, status);
-    for (double v : {v1, v2, v3, v4, v5, v6})
+    // The record is laid out in place and appended in one piece (the files
+    // hold a record for every row and column of each solve).
+    const bool wide = m_layout == SolutionLayout::Wide;
+    const std::size_t nameBytes = NameBytes(m_layout);
+    char record[4 + kWideName + 4 + 6 * 8];
+    char* at = record;
+    const auto put = [&at](const auto& value)
     {
-        AppendValue(m_bytes, m_layout, v);
-        if (m_layout == SolutionLayout::Narrow)
-            AppendFloat64LE(m_doubles, v);
-    }
+        static_assert(std::endian::native == std::endian::little, "the solution file is stored little-endian");
+        std::memcpy(at, &value, sizeof value);
+        at += sizeof value;
+    };
+    put(static_cast<std::int32_t>(index));
+    const std::string_view text = name ? std::string_view(name) : std::string_view();
+    const std::size_t n = std::min(nameBytes, text.size());
+    if (n > 0)
+        std::memcpy(at, text.data(), n);
+    std::memset(at + n, ' ', nameBytes - n);
+    at += nameBytes;
+    put(static_cast<std::int32_t>(status));
+    const double values[6] = {v1, v2, v3, v4, v5, v6};
+    for (const double v : values)
+        if (wide)
+            put(v);
+        else
+            put(ToNearestFloat(v));
+    m_bytes.append(record, static_cast<std::size_t>(at - record));
+    if (!wide)
+        m_doubles.append(reinterpret_cast<const char*>(values), sizeof values);
     ++m_records;
 }
 
