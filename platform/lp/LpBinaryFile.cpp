@@ -237,7 +237,11 @@ bool LpBinaryReader::OpenHeld(const std::string& path, const std::string& bytes,
         error = path + " is truncated or has trailing data";
         return false;
     }
-    m_data.assign(bytes.begin() + kHeader, bytes.end() - 4);
+    // Copied as bytes: an element-wise copy from the text's characters costs
+    // a loop step a byte.
+    m_data.resize(static_cast<std::size_t>(length));
+    if (length > 0)
+        std::memcpy(m_data.data(), bytes.data() + kHeader, static_cast<std::size_t>(length));
     std::uint32_t crc = 0;
     std::memcpy(&crc, bytes.data() + bytes.size() - 4, 4);
     if (!savedHere && (++g_checksumsRead, crc != Crc(m_data.data(), m_data.size())))
