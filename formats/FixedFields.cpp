@@ -248,29 +248,6 @@ void AppendFloat32LE(std::string& out, const float* values, std::size_t count)
     }
 }
 
-static std::uint64_t ReadUnsignedLE(const char* bytes, int n)
-{
-    std::uint64_t u = 0;
-    for (int i = n - 1; i >= 0; --i)
-        u = (u << 8) | static_cast<unsigned char>(bytes[i]);
-    return u;
-}
-
-std::int32_t ReadInt32LE(const char* bytes)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadUnsignedLE(bytes, 4)));
-}
-
-float ReadFloat32LE(const char* bytes)
-{
-    return std::bit_cast<float>(static_cast<std::uint32_t>(ReadUnsignedLE(bytes, 4)));
-}
-
-double ReadFloat64LE(const char* bytes)
-{
-    return std::bit_cast<double>(ReadUnsignedLE(bytes, 8));
-}
-
 namespace
 {
 bool ReadFolderFile(const CString& path, const std::string& fsPath, std::string& bytes, CString& error, bool* missing)

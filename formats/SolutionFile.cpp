@@ -53,8 +53,20 @@ constexpr std::size_t kDoublesHead = sizeof kDoublesTag + 8;
 std::uint64_t BytesDigest(const std::string& bytes)
 {
     std::uint64_t h = 14695981039346656037ull; // FNV-1a
-    for (const char c : bytes)
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    // Byte by byte as the digest is defined, four bytes a loop step.
+    for (; i + 4 <= n; i += 4)
+    {
+        h = (h ^ p[i]) * kPrime;
+        h = (h ^ p[i + 1]) * kPrime;
+        h = (h ^ p[i + 2]) * kPrime;
+        h = (h ^ p[i + 3]) * kPrime;
+    }
+    for (; i < n; ++i)
+        h = (h ^ p[i]) * kPrime;
     return h;
 }
 
@@ -243,9 +255,12 @@ void CSolutionFileWriter::WriteRecord(const SolutionRecord& r)
 
 std::string CSolutionFileWriter::DoublesBytes() const
 {
-    std::string out(kDoublesTag, sizeof kDoublesTag);
+    std::string out;
+    out.reserve(sizeof kDoublesTag + 8 + m_doubles.size());
+    out.append(kDoublesTag, sizeof kDoublesTag);
     AppendUInt64LE(out, BytesDigest(m_bytes));
-    return out + m_doubles;
+    out += m_doubles;
+    return out;
 }
 
 bool CSolutionFileWriter::Save(const CString& path, CString& error) const
