@@ -162,6 +162,8 @@ CString FileLineMessage(const CString& path, int line, std::string_view text);
 // characters and the value as "%12.5E", blank-separated.
 
 std::string FormatNamesValueLine(std::string_view first, std::string_view second, double value);
+// The same line appended to `out`.
+void AppendNamesValueLine(std::string& out, std::string_view first, std::string_view second, double value);
 
 struct NamesValueLine
 {

@@ -52,7 +52,7 @@ std::string BuildPenaltyFileText(const MatrixView& p)
     {
         const std::string& col = p.colNames[j];
         if (!p.objectiveInMatrix && p.objective[j] != 0 && BeginsWithAny(col, {"SELL", "PURC", "XPENALTY", "Z"}))
-            out += FormatPenaltyLine("OBJFN", name(col), p.objective[j]);
+            AppendNamesValueLine(out, "OBJFN", name(col), p.objective[j]);
         const int start = p.colStart[j];
         for (int k = start; k < start + p.colCount[j]; ++k)
         {
@@ -62,7 +62,7 @@ std::string BuildPenaltyFileText(const MatrixView& p)
                 continue;
             const std::string& rowName = p.rowNames[row];
             if (IsPenaltyFileEntry(rowName, col))
-                out += FormatPenaltyLine(name(rowName), name(col), v);
+                AppendNamesValueLine(out, name(rowName), name(col), v);
         }
     }
     return out;
