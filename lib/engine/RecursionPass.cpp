@@ -23,6 +23,8 @@
 #include <sstream>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace qengine
 {
@@ -43,9 +45,14 @@ void StoreOutByPeriod(std::vector<int> counts)
 }
 
 // The values of the pass the servers may ask for, by name (found, never
-// walked in order).
+// walked in order). A pass leaves them as named values in the order they
+// stand in the map (a later one of the same name replaces an earlier one);
+// the map is made from them when a server first asks: most passes run no
+// server.
 std::mutex g_serverValuesLock;
 std::unordered_map<std::string, double> g_serverValues;
+std::vector<std::pair<std::string, double>> g_pendingServerValues;
+bool g_serverValuesPending = false;
 // While a plant's servers of a global model run: the plant code their names
 // take in the joined model.
 std::string g_serverPlantCode;
@@ -126,18 +133,25 @@ std::vector<std::pair<std::string, std::string>> ServerOutputFiles(const EngineH
 void StoreServerValues(const GeneratedModel& model, const PassEvaluation& eval, const std::vector<double>& x,
                        const SolutionFileData& solution)
 {
-    std::unordered_map<std::string, double> values;
+    std::vector<std::pair<std::string, double>> values;
     const LpMatrix& m = model.matrix;
-    values.reserve(static_cast<std::size_t>(m.RowCount()) + static_cast<std::size_t>(m.ColumnCount()));
-    for (int i = 0; i < m.RowCount(); ++i)
-        values[m.Row(i).name] = solution.records[static_cast<std::size_t>(i)].values[0];
-    for (int j = 0; j < m.ColumnCount(); ++j)
-        values[m.Column(j).name] = x[static_cast<std::size_t>(j)];
     const CRecursionFile items = RecursionItems(model.recursion, eval);
+    values.reserve(static_cast<std::size_t>(m.RowCount()) + static_cast<std::size_t>(m.ColumnCount()) +
+                   items.firstNames.size());
+    for (int i = 0; i < m.RowCount(); ++i)
+        values.emplace_back(m.Row(i).name, solution.records[static_cast<std::size_t>(i)].values[0]);
+    for (int j = 0; j < m.ColumnCount(); ++j)
+        values.emplace_back(m.Column(j).name, x[static_cast<std::size_t>(j)]);
     for (std::size_t i = 0; i < items.firstNames.size(); ++i)
-        values[items.firstNames[i]] = items.values[i];
+        values.emplace_back(items.firstNames[i], items.values[i]);
+    std::unordered_map<std::string, double> replaced;
+    std::vector<std::pair<std::string, double>> replacedPending;
     const std::lock_guard<std::mutex> lock(g_serverValuesLock);
-    g_serverValues = std::move(values);
+    // What this replaces is freed once the lock is let go.
+    replaced.swap(g_serverValues);
+    replacedPending.swap(g_pendingServerValues);
+    g_pendingServerValues = std::move(values);
+    g_serverValuesPending = true;
 }
 
 // A file-system path (as the engine's folder and run files are spelled) as
@@ -189,6 +203,14 @@ int LastItemsOutOfTolerance(int period)
 bool ServerValue(const std::string& name, double& value)
 {
     const std::lock_guard<std::mutex> lock(g_serverValuesLock);
+    if (g_serverValuesPending)
+    {
+        g_serverValues.reserve(g_pendingServerValues.size());
+        for (auto& [n, v] : g_pendingServerValues)
+            g_serverValues[std::move(n)] = v;
+        std::vector<std::pair<std::string, double>>().swap(g_pendingServerValues);
+        g_serverValuesPending = false;
+    }
     const auto it = g_serverValues.find(name + g_serverPlantCode);
     if (it == g_serverValues.end())
         return false;
