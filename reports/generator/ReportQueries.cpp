@@ -13,6 +13,7 @@
 #include <cctype>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -454,7 +455,7 @@ CString NarrowedSelection(const CString& name, const std::vector<CString>& wante
 // the case conditions fix, SolutionID or CaseID, is left out). Nothing
 // when the keys are not plain names of the query's columns.
 void OrderedHere(CCaseQuery& q, const std::vector<CString>& given, const CString& narrowed, const CString& base, int at,
-                 const CString& keys)
+                 const CString& keys, std::vector<CString>* selectedHere = nullptr)
 {
     if (narrowed.IsEmpty() || keys.IsEmpty() || q.whole.IsEmpty())
         return;
@@ -496,6 +497,183 @@ void OrderedHere(CCaseQuery& q, const std::vector<CString>& given, const CString
         return;
     q.unordered = base.Left(at) + "SELECT " + list + base.Mid(at + 8);
     q.order = order;
+    if (selectedHere)
+        *selectedHere = selected;
+}
+
+// A stored query that selects columns of its source table (T) and of tables
+// joined to it by equal columns, as its text says: the tables' names in
+// the query (T, then each joined table's), and its columns.
+struct CJoinedView
+{
+    struct CColumn
+    {
+        size_t alias = 0; // 0 for T, else the joined table's place after T
+        CString column;
+        CString name;
+    };
+    std::vector<CString> aliases;
+    std::vector<CColumn> columns;
+};
+
+bool IsPlainWord(std::string_view word)
+{
+    return !word.empty() && std::all_of(word.begin(), word.end(), IsWordCharacter) &&
+           !(word[0] >= '0' && word[0] <= '9');
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t k = 0; k < a.size(); ++k)
+    {
+        const char la = a[k] >= 'A' && a[k] <= 'Z' ? static_cast<char>(a[k] - 'A' + 'a') : a[k];
+        const char lb = b[k] >= 'A' && b[k] <= 'Z' ? static_cast<char>(b[k] - 'A' + 'a') : b[k];
+        if (la != lb)
+            return false;
+    }
+    return true;
+}
+
+// "A.b" as the table name A and the column b, both plain words.
+bool Qualified(std::string_view word, std::string_view& alias, std::string_view& column)
+{
+    const size_t dot = word.find('.');
+    if (dot == std::string_view::npos)
+        return false;
+    alias = word.substr(0, dot);
+    column = word.substr(dot + 1);
+    return IsPlainWord(alias) && IsPlainWord(column);
+}
+
+// The view of a stored query's text written as the stored queries write a
+// selection from a results table: "SELECT A.c AS Name, ... FROM Table AS T"
+// then "INNER JOIN" or "LEFT JOIN" "Table AS A ON A.c = B.d AND ...", and
+// an optional ORDER BY last. Nothing for any other text (a condition, an
+// expression, a subquery, a grouping).
+std::optional<CJoinedView> ParseJoinedView(const std::string& text)
+{
+    std::vector<std::string_view> words;
+    for (size_t at = 0; at < text.size();)
+    {
+        if (text[at] == ' ')
+        {
+            ++at;
+            continue;
+        }
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos)
+            end = text.size();
+        words.emplace_back(text.data() + at, end - at);
+        at = end;
+    }
+    size_t i = 0;
+    const auto is = [&](const char* word) { return i < words.size() && words[i] == word; };
+    if (!is("SELECT"))
+        return std::nullopt;
+    ++i;
+    struct CItem
+    {
+        std::string_view alias, column, name;
+    };
+    std::vector<CItem> items;
+    for (;;)
+    {
+        if (i + 3 > words.size())
+            return std::nullopt;
+        CItem item;
+        std::string_view name = words[i + 2];
+        const bool more = !name.empty() && name.back() == ',';
+        if (more)
+            name.remove_suffix(1);
+        if (!Qualified(words[i], item.alias, item.column) || words[i + 1] != "AS" || !IsPlainWord(name))
+            return std::nullopt;
+        item.name = name;
+        items.push_back(item);
+        i += 3;
+        if (!more)
+            break;
+    }
+    if (!is("FROM") || i + 4 > words.size() || !IsPlainWord(words[i + 1]) || words[i + 2] != "AS" ||
+        words[i + 3] != "T")
+        return std::nullopt;
+    CJoinedView view;
+    i += 4;
+    std::vector<std::string_view> aliases{"T"};
+    const auto aliasOf = [&](std::string_view alias) -> size_t
+    {
+        for (size_t k = 0; k < aliases.size(); ++k)
+            if (SameName(aliases[k], alias))
+                return k;
+        return aliases.size();
+    };
+    while (i < words.size() && !is("ORDER"))
+    {
+        if (!is("INNER") && !is("LEFT"))
+            return std::nullopt;
+        ++i;
+        if (!is("JOIN") || i + 5 > words.size() || !IsPlainWord(words[i + 1]) || words[i + 2] != "AS" ||
+            !IsPlainWord(words[i + 3]) || aliasOf(words[i + 3]) < aliases.size() || words[i + 4] != "ON")
+            return std::nullopt;
+        const size_t self = aliases.size();
+        aliases.push_back(words[i + 3]);
+        i += 5;
+        // Each condition equals a column of the joined table and one of a
+        // table before it.
+        for (;;)
+        {
+            std::string_view a, ac, b, bc;
+            if (i + 3 > words.size() || !Qualified(words[i], a, ac) || words[i + 1] != "=" ||
+                !Qualified(words[i + 2], b, bc))
+                return std::nullopt;
+            i += 3;
+            size_t own = aliasOf(a), other = aliasOf(b);
+            if (own != self)
+                std::swap(own, other);
+            if (own != self || other >= self)
+                return std::nullopt;
+            if (!is("AND"))
+                break;
+            ++i;
+        }
+    }
+    // An ORDER BY of columns orders the rows alone (no LIMIT or OFFSET after it).
+    if (is("ORDER"))
+    {
+        if (!(i + 1 < words.size() && words[i + 1] == "BY"))
+            return std::nullopt;
+        for (i += 2; i < words.size(); ++i)
+        {
+            std::string_view key = words[i];
+            if (!key.empty() && key.back() == ',')
+                key.remove_suffix(1);
+            if (!IsPlainWord(key) || SameName(key, "LIMIT") || SameName(key, "OFFSET"))
+                return std::nullopt;
+        }
+    }
+    bool solution = false, caseId = false;
+    for (const CItem& item : items)
+    {
+        const size_t alias = aliasOf(item.alias);
+        if (alias >= aliases.size())
+            return std::nullopt;
+        const CString name(std::string(item.name).c_str());
+        // The case conditions name the view's SolutionID and CaseID: T's own.
+        if (SameName(item.name, "SolutionID"))
+            solution = alias == 0 && SameName(item.column, "SolutionID");
+        if (SameName(item.name, "CaseID"))
+            caseId = alias == 0 && SameName(item.column, "CaseID");
+        if (std::any_of(view.columns.begin(), view.columns.end(),
+                        [&](const CJoinedView::CColumn& c) { return c.name.CompareNoCase(name) == 0; }))
+            return std::nullopt;
+        view.columns.push_back({alias, CString(std::string(item.column).c_str()), name});
+    }
+    if (!solution || !caseId)
+        return std::nullopt;
+    for (const std::string_view alias : aliases)
+        view.aliases.emplace_back(std::string(alias).c_str());
+    return view;
 }
 
 } // namespace
@@ -595,7 +773,17 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
             if (DrivenBySource(*order.front()))
                 q.source = order.front()->sourceTable;
             q = narrow(q, 0);
-            OrderedHere(q, given, narrowed, base, 0, keys);
+            std::vector<CString> selected;
+            OrderedHere(q, given, narrowed, base, 0, keys, &selected);
+            // The rows a reader orders itself are selected from the query's
+            // tables as they stand: the same rows without the query's order,
+            // a selection and a sort fewer for SQLite to prepare and run.
+            if (!q.unordered.IsEmpty() && !q.source.IsEmpty())
+            {
+                const CString flat = FlatCaseSelection(order.front()->sql, selected);
+                if (!flat.IsEmpty())
+                    q.unordered = flat;
+            }
             return q;
         }
     }
@@ -621,6 +809,37 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
     q = narrow(q, outer);
     OrderedHere(q, given, narrowed, base, outer, keys);
     return q;
+}
+
+CString FlatCaseSelection(const CString& view, const std::vector<CString>& columns)
+{
+    const std::string& text = view.str();
+    const std::optional<CJoinedView> parsed = ParseJoinedView(text);
+    if (!parsed || columns.empty())
+        return CString();
+    // The tables and their joins as the view writes them: the words from its
+    // FROM to its ORDER BY (neither can be inside the words ParseJoinedView
+    // takes for a column, a table or a condition).
+    const size_t from = text.find(" FROM ");
+    size_t to = text.find(" ORDER BY ");
+    if (from == std::string::npos)
+        return CString();
+    if (to == std::string::npos)
+        to = text.size();
+    CString list;
+    for (const CString& name : columns)
+    {
+        const auto c =
+            std::find_if(parsed->columns.begin(), parsed->columns.end(),
+                         [&](const CJoinedView::CColumn& column) { return column.name.CompareNoCase(name) == 0; });
+        if (c == parsed->columns.end())
+            return CString();
+        // Named as SQLite names a column of the view selected by its name:
+        // as the view spells it.
+        list += (list.IsEmpty() ? "" : ", ") + parsed->aliases[c->alias] + "." + c->column + " AS " + c->name;
+    }
+    return "SELECT " + list + CString(text.substr(from, to - from).c_str()) +
+           " WHERE T.SolutionID = ? AND T.CaseID = ?";
 }
 
 CString ResultsTableReadAsItStands(const CString& name)
