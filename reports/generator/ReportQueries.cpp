@@ -503,17 +503,22 @@ void OrderedHere(CCaseQuery& q, const std::vector<CString>& given, const CString
 
 // A stored query that selects columns of its source table (T) and of tables
 // joined to it by equal columns, as its text says: the tables' names in
-// the query (T, then each joined table's), and its columns.
+// the query (T, then each joined table's), its columns, and where its
+// tables and their joins stand in the text (from its FROM to its ORDER BY
+// or its end), each a piece of the text.
 struct CJoinedView
 {
     struct CColumn
     {
         size_t alias = 0; // 0 for T, else the joined table's place after T
-        CString column;
-        CString name;
+        std::string_view column;
+        std::string_view name;
     };
-    std::vector<CString> aliases;
+    std::vector<std::string_view> aliases;
     std::vector<CColumn> columns;
+    std::string_view tables;
+    // Its condition: one column compared with a number; empty for none.
+    std::string_view condition;
 };
 
 bool IsPlainWord(std::string_view word)
@@ -555,6 +560,7 @@ bool Qualified(std::string_view word, std::string_view& alias, std::string_view&
 std::optional<CJoinedView> ParseJoinedView(const std::string& text)
 {
     std::vector<std::string_view> words;
+    words.reserve(text.size() / 6);
     for (size_t at = 0; at < text.size();)
     {
         if (text[at] == ' ')
@@ -599,8 +605,10 @@ std::optional<CJoinedView> ParseJoinedView(const std::string& text)
         words[i + 3] != "T")
         return std::nullopt;
     CJoinedView view;
+    const size_t tablesFrom = static_cast<size_t>(words[i].data() - text.data());
     i += 4;
-    std::vector<std::string_view> aliases{"T"};
+    std::vector<std::string_view>& aliases = view.aliases;
+    aliases.push_back(words[i - 1]);
     const auto aliasOf = [&](std::string_view alias) -> size_t
     {
         for (size_t k = 0; k < aliases.size(); ++k)
@@ -608,7 +616,7 @@ std::optional<CJoinedView> ParseJoinedView(const std::string& text)
                 return k;
         return aliases.size();
     };
-    while (i < words.size() && !is("ORDER"))
+    while (i < words.size() && !is("ORDER") && !is("WHERE"))
     {
         if (!is("INNER") && !is("LEFT"))
             return std::nullopt;
@@ -638,6 +646,37 @@ std::optional<CJoinedView> ParseJoinedView(const std::string& text)
             ++i;
         }
     }
+    const auto at = [&](size_t word)
+    { return word < words.size() ? static_cast<size_t>(words[word].data() - text.data()) : text.size(); };
+    const auto piece = [&](size_t from, size_t to)
+    {
+        std::string_view p = std::string_view(text).substr(from, to - from);
+        while (!p.empty() && p.back() == ' ')
+            p.remove_suffix(1);
+        return p;
+    };
+    view.tables = piece(tablesFrom, at(i));
+    if (is("WHERE"))
+    {
+        // "WHERE A.c <op> n", n a number's digits.
+        std::string_view alias, column;
+        const auto number = [](std::string_view n)
+        {
+            if (!n.empty() && n.front() == '-')
+                n.remove_prefix(1);
+            return !n.empty() && n.find_first_not_of("0123456789.") == std::string_view::npos &&
+                   std::count(n.begin(), n.end(), '.') <= 1 && n.front() != '.' && n.back() != '.';
+        };
+        if (i + 4 > words.size() || !Qualified(words[i + 1], alias, column) || aliasOf(alias) >= aliases.size() ||
+            !(words[i + 2] == "=" || words[i + 2] == "<>" || words[i + 2] == "<" || words[i + 2] == ">" ||
+              words[i + 2] == "<=" || words[i + 2] == ">=") ||
+            !number(words[i + 3]))
+            return std::nullopt;
+        view.condition = piece(at(i + 1), at(i + 4));
+        i += 4;
+    }
+    if (i < words.size() && !is("ORDER"))
+        return std::nullopt;
     // An ORDER BY of columns orders the rows alone (no LIMIT or OFFSET after it).
     if (is("ORDER"))
     {
@@ -658,21 +697,18 @@ std::optional<CJoinedView> ParseJoinedView(const std::string& text)
         const size_t alias = aliasOf(item.alias);
         if (alias >= aliases.size())
             return std::nullopt;
-        const CString name(std::string(item.name).c_str());
         // The case conditions name the view's SolutionID and CaseID: T's own.
         if (SameName(item.name, "SolutionID"))
             solution = alias == 0 && SameName(item.column, "SolutionID");
         if (SameName(item.name, "CaseID"))
             caseId = alias == 0 && SameName(item.column, "CaseID");
         if (std::any_of(view.columns.begin(), view.columns.end(),
-                        [&](const CJoinedView::CColumn& c) { return c.name.CompareNoCase(name) == 0; }))
+                        [&](const CJoinedView::CColumn& c) { return SameName(c.name, item.name); }))
             return std::nullopt;
-        view.columns.push_back({alias, CString(std::string(item.column).c_str()), name});
+        view.columns.push_back({alias, item.column, item.name});
     }
     if (!solution || !caseId)
         return std::nullopt;
-    for (const std::string_view alias : aliases)
-        view.aliases.emplace_back(std::string(alias).c_str());
     return view;
 }
 
@@ -807,7 +843,16 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
     if (!keys.IsEmpty())
         sql += " ORDER BY " + keys;
     q = narrow(q, outer);
-    OrderedHere(q, given, narrowed, base, outer, keys);
+    std::vector<CString> selected;
+    OrderedHere(q, given, narrowed, base, outer, keys, &selected);
+    // A query that reads no other stored query, read without its order:
+    // selected from its tables as they stand, where it selects from them.
+    if (order.empty() && !q.unordered.IsEmpty())
+    {
+        const CString flat = FlatCaseSelection(query->sql, selected);
+        if (!flat.IsEmpty())
+            q.unordered = flat;
+    }
     return q;
 }
 
@@ -817,29 +862,25 @@ CString FlatCaseSelection(const CString& view, const std::vector<CString>& colum
     const std::optional<CJoinedView> parsed = ParseJoinedView(text);
     if (!parsed || columns.empty())
         return CString();
-    // The tables and their joins as the view writes them: the words from its
-    // FROM to its ORDER BY (neither can be inside the words ParseJoinedView
-    // takes for a column, a table or a condition).
-    const size_t from = text.find(" FROM ");
-    size_t to = text.find(" ORDER BY ");
-    if (from == std::string::npos)
-        return CString();
-    if (to == std::string::npos)
-        to = text.size();
-    CString list;
+    std::string sql = "SELECT ";
     for (const CString& name : columns)
     {
-        const auto c =
-            std::find_if(parsed->columns.begin(), parsed->columns.end(),
-                         [&](const CJoinedView::CColumn& column) { return column.name.CompareNoCase(name) == 0; });
+        const auto c = std::find_if(parsed->columns.begin(), parsed->columns.end(),
+                                    [&](const CJoinedView::CColumn& column)
+                                    { return SameName(column.name, std::string_view(name.str())); });
         if (c == parsed->columns.end())
             return CString();
         // Named as SQLite names a column of the view selected by its name:
         // as the view spells it.
-        list += (list.IsEmpty() ? "" : ", ") + parsed->aliases[c->alias] + "." + c->column + " AS " + c->name;
+        if (&name != &columns.front())
+            sql += ", ";
+        sql.append(parsed->aliases[c->alias]).append(".").append(c->column).append(" AS ").append(c->name);
     }
-    return "SELECT " + list + CString(text.substr(from, to - from).c_str()) +
-           " WHERE T.SolutionID = ? AND T.CaseID = ?";
+    sql.append(" ").append(parsed->tables).append(" WHERE ");
+    if (!parsed->condition.empty())
+        sql.append(parsed->condition).append(" AND ");
+    sql.append("T.SolutionID = ? AND T.CaseID = ?");
+    return CString(sql.c_str());
 }
 
 CString ResultsTableReadAsItStands(const CString& name)

@@ -814,25 +814,46 @@ TEST(ReportQueries, AFlatSelectionGivesTheStoredQuerysRowsOfTheCase)
     CString list;
     for (const CString& c : columns)
         list += (list.IsEmpty() ? "" : ", ") + c;
-    const CString stored = "SELECT " + list + " FROM (" + view + ") AS ReportRows WHERE SolutionID = ? AND CaseID = ?";
-    for (const auto& [solution, caseId, count] : {std::tuple{1LL, 1LL, 6}, {1LL, 2LL, 1}, {2LL, 1LL, 1}, {3LL, 1LL, 0}})
+    const auto same = [&](const CString& text, const CString& flatText, const std::vector<int>& counts)
     {
-        const auto expected = rowsOf(stored, solution, caseId);
-        EXPECT_EQ(expected.second.size(), static_cast<size_t>(count)) << solution << " " << caseId;
-        EXPECT_EQ(rowsOf(flat, solution, caseId), expected) << solution << " " << caseId;
-    }
-
-    // Texts read otherwise than as they stand: SQLite's answer is read.
+        const CString stored =
+            "SELECT " + list + " FROM (" + text + ") AS ReportRows WHERE SolutionID = ? AND CaseID = ?";
+        int k = 0;
+        for (const auto& [solution, caseId] : {std::pair{1LL, 1LL}, {1LL, 2LL}, {2LL, 1LL}, {3LL, 1LL}})
+        {
+            const auto expected = rowsOf(stored, solution, caseId);
+            EXPECT_EQ(expected.second.size(), static_cast<size_t>(counts[k++])) << solution << " " << caseId;
+            EXPECT_EQ(rowsOf(flatText, solution, caseId), expected) << text.str() << " " << solution << " " << caseId;
+        }
+    };
+    same(view, flat, {6, 1, 1, 0});
     const auto with = [&](const char* from, const char* to)
     {
         CString text = view;
         EXPECT_GT(text.Replace(from, to), 0) << from;
         return text;
     };
+    // A condition of one column and a number stays with the case's.
+    for (const auto& [condition, counts] : {std::pair{" WHERE T.Activity > 2 ORDER BY", std::vector<int>{3, 1, 1, 0}},
+                                            {" WHERE T.ThingID <> 11 ORDER BY", {3, 1, 1, 0}},
+                                            {" WHERE T.Activity >= -0.5 ORDER BY", {6, 1, 1, 0}}})
+    {
+        const CString text = with(" ORDER BY", condition);
+        const CString flatText = FlatCaseSelection(text, columns);
+        ASSERT_FALSE(flatText.IsEmpty()) << condition;
+        same(text, flatText, counts);
+    }
+
+    // Texts read otherwise than as they stand: SQLite's answer is read.
     for (const CString& other :
-         {with(" ORDER BY", " WHERE T.Activity > 0 ORDER BY"), with("CaseID, ModelID", "CaseID, ModelID LIMIT 2"),
-          with("T.Note AS Note", "T.Note || 'x' AS Note"), with("T.Note AS Note", "'x' AS Note"),
-          with("SELECT T.SolutionID", "SELECT DISTINCT T.SolutionID"),
+         {with(" ORDER BY", " WHERE T.Activity > 0 OR T.Note = 'a' ORDER BY"),
+          with(" ORDER BY", " WHERE T.Activity > 0 AND T.Note <> 0 ORDER BY"),
+          with(" ORDER BY", " WHERE T.Note IS NULL ORDER BY"),
+          with(" ORDER BY", " WHERE T.Activity > T.ThingID ORDER BY"),
+          with(" ORDER BY", " WHERE Z.Activity > 0 ORDER BY"),
+          with(" ORDER BY", " WHERE T.Activity > 0 LIMIT 1 ORDER BY"),
+          with("CaseID, ModelID", "CaseID, ModelID LIMIT 2"), with("T.Note AS Note", "T.Note || 'x' AS Note"),
+          with("T.Note AS Note", "'x' AS Note"), with("SELECT T.SolutionID", "SELECT DISTINCT T.SolutionID"),
           with("LEFT JOIN PrCode AS C", "LEFT JOIN (SELECT * FROM PrCode) AS C"),
           with("T.SolutionID AS SolutionID", "M.SolutionID AS SolutionID"),
           with("T.CaseID AS CaseID", "K.CaseID AS CaseID"), with("C.Code = K.Code", "C.Code = Z.Code"),
