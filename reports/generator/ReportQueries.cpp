@@ -514,11 +514,31 @@ struct CJoinedView
         std::string_view column;
         std::string_view name;
     };
+    // A table joined to those before it: its clause in the text, and what
+    // it is joined on.
+    struct CJoin
+    {
+        std::string_view table;
+        std::string_view clause;
+        bool inner = false;
+        // Its SolutionID equals T's, its CaseID equals T's.
+        bool bySolution = false;
+        bool byCase = false;
+        // Its other columns joined on, each written first in its condition.
+        std::vector<std::string_view> own;
+        // Whether each condition names its own column first.
+        bool ownFirst = true;
+        // The tables its conditions name (their places in `aliases`).
+        std::vector<size_t> others;
+    };
     std::vector<std::string_view> aliases;
     std::vector<CColumn> columns;
+    std::vector<CJoin> joins; // joins[k] is aliases[k + 1]'s
     std::string_view tables;
-    // Its condition: one column compared with a number; empty for none.
+    // Its condition: one column (of the table `conditionAlias`) compared
+    // with a number; empty for none.
     std::string_view condition;
+    size_t conditionAlias = 0;
 };
 
 bool IsPlainWord(std::string_view word)
@@ -625,6 +645,10 @@ std::optional<CJoinedView> ParseJoinedView(const std::string& text)
             !IsPlainWord(words[i + 3]) || aliasOf(words[i + 3]) < aliases.size() || words[i + 4] != "ON")
             return std::nullopt;
         const size_t self = aliases.size();
+        CJoinedView::CJoin join;
+        join.inner = words[i - 1] == "INNER";
+        join.table = words[i + 1];
+        const size_t clauseFrom = static_cast<size_t>(words[i - 1].data() - text.data());
         aliases.push_back(words[i + 3]);
         i += 5;
         // Each condition equals a column of the joined table and one of a
@@ -638,13 +662,29 @@ std::optional<CJoinedView> ParseJoinedView(const std::string& text)
             i += 3;
             size_t own = aliasOf(a), other = aliasOf(b);
             if (own != self)
+            {
                 std::swap(own, other);
+                std::swap(ac, bc);
+                join.ownFirst = false;
+            }
             if (own != self || other >= self)
                 return std::nullopt;
+            if (other == 0 && SameName(ac, "SolutionID") && SameName(bc, "SolutionID"))
+                join.bySolution = true;
+            else if (other == 0 && SameName(ac, "CaseID") && SameName(bc, "CaseID"))
+                join.byCase = true;
+            else
+                join.own.push_back(ac);
+            join.others.push_back(other);
             if (!is("AND"))
                 break;
             ++i;
         }
+        const size_t clauseTo = i < words.size() ? static_cast<size_t>(words[i].data() - text.data()) : text.size();
+        join.clause = std::string_view(text).substr(clauseFrom, clauseTo - clauseFrom);
+        while (!join.clause.empty() && join.clause.back() == ' ')
+            join.clause.remove_suffix(1);
+        view.joins.push_back(join);
     }
     const auto at = [&](size_t word)
     { return word < words.size() ? static_cast<size_t>(words[word].data() - text.data()) : text.size(); };
@@ -673,6 +713,7 @@ std::optional<CJoinedView> ParseJoinedView(const std::string& text)
             !number(words[i + 3]))
             return std::nullopt;
         view.condition = piece(at(i + 1), at(i + 4));
+        view.conditionAlias = aliasOf(alias);
         i += 4;
     }
     if (i < words.size() && !is("ORDER"))
@@ -724,6 +765,23 @@ CDbValue QueryResultsValue(CDbConnection& db, const CString& sql, const std::vec
 {
     return db.QueryValue(db.GetDialect().QuoteNamesOfQuery(sql), values);
 }
+
+namespace
+{
+
+// `q`'s selection without its order taken from the tables of the stored
+// query `view` as they stand, where it selects from them.
+void Flatten(CCaseQuery& q, const CString& view, const std::vector<CString>& selected)
+{
+    CFlatCaseSelection flat = FlatCaseSelections(view, selected);
+    if (flat.all.IsEmpty())
+        return;
+    q.unordered = flat.all;
+    q.unorderedNarrow = flat.narrow;
+    q.narrowCheck = flat.check;
+}
+
+} // namespace
 
 CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn, const std::vector<CString>& columns)
 {
@@ -815,11 +873,7 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
             // tables as they stand: the same rows without the query's order,
             // a selection and a sort fewer for SQLite to prepare and run.
             if (!q.unordered.IsEmpty() && !q.source.IsEmpty())
-            {
-                const CString flat = FlatCaseSelection(order.front()->sql, selected);
-                if (!flat.IsEmpty())
-                    q.unordered = flat;
-            }
+                Flatten(q, order.front()->sql, selected);
             return q;
         }
     }
@@ -848,39 +902,94 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
     // A query that reads no other stored query, read without its order:
     // selected from its tables as they stand, where it selects from them.
     if (order.empty() && !q.unordered.IsEmpty())
-    {
-        const CString flat = FlatCaseSelection(query->sql, selected);
-        if (!flat.IsEmpty())
-            q.unordered = flat;
-    }
+        Flatten(q, query->sql, selected);
     return q;
 }
 
-CString FlatCaseSelection(const CString& view, const std::vector<CString>& columns)
+CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CString>& columns)
 {
+    CFlatCaseSelection flat;
     const std::string& text = view.str();
     const std::optional<CJoinedView> parsed = ParseJoinedView(text);
     if (!parsed || columns.empty())
-        return CString();
-    std::string sql = "SELECT ";
+        return flat;
+    // The tables read: T, the inner joins, those the columns selected and the
+    // condition name, and those the joins of tables read are joined to.
+    std::vector<bool> read(parsed->aliases.size(), false);
+    read[0] = true;
+    read[parsed->conditionAlias] = true;
+    std::string list;
     for (const CString& name : columns)
     {
         const auto c = std::find_if(parsed->columns.begin(), parsed->columns.end(),
                                     [&](const CJoinedView::CColumn& column)
                                     { return SameName(column.name, std::string_view(name.str())); });
         if (c == parsed->columns.end())
-            return CString();
+            return flat;
         // Named as SQLite names a column of the view selected by its name:
         // as the view spells it.
-        if (&name != &columns.front())
-            sql += ", ";
-        sql.append(parsed->aliases[c->alias]).append(".").append(c->column).append(" AS ").append(c->name);
+        if (!list.empty())
+            list += ", ";
+        list.append(parsed->aliases[c->alias]).append(".").append(c->column).append(" AS ").append(c->name);
+        read[c->alias] = true;
     }
-    sql.append(" ").append(parsed->tables).append(" WHERE ");
+    for (size_t k = parsed->joins.size(); k-- > 0;)
+    {
+        const CJoinedView::CJoin& join = parsed->joins[k];
+        if (join.inner || !join.ownFirst)
+            read[k + 1] = true;
+        if (read[k + 1])
+            for (const size_t other : join.others)
+                read[other] = true;
+    }
+    std::string where = " WHERE ";
     if (!parsed->condition.empty())
-        sql.append(parsed->condition).append(" AND ");
-    sql.append("T.SolutionID = ? AND T.CaseID = ?");
-    return CString(sql.c_str());
+        where.append(parsed->condition).append(" AND ");
+    where += "T.SolutionID = ? AND T.CaseID = ?";
+    flat.all = CString("SELECT " + list + " " + std::string(parsed->tables) + where);
+    // A table joined from the left none of whose columns is read leaves the
+    // rows as they are where no two of its rows are joined to one: the check
+    // says whether two of its rows of the case have the same columns joined on.
+    std::string_view source = parsed->tables;
+    if (!parsed->joins.empty())
+        source = source.substr(0, static_cast<size_t>(parsed->joins.front().clause.data() - source.data()));
+    while (!source.empty() && source.back() == ' ')
+        source.remove_suffix(1);
+    std::string narrow = "SELECT " + list + " " + std::string(source);
+    std::string check = "SELECT ?1 IS NULL OR ?2 IS NULL";
+    bool dropped = false;
+    for (size_t k = 0; k < parsed->joins.size(); ++k)
+    {
+        const CJoinedView::CJoin& join = parsed->joins[k];
+        if (read[k + 1])
+        {
+            narrow.append(" ").append(join.clause);
+            continue;
+        }
+        dropped = true;
+        check.append(" OR EXISTS (SELECT 1 FROM ").append(join.table);
+        check += join.bySolution ? " WHERE SolutionID = ?1" : " WHERE 1";
+        if (join.byCase)
+            check += " AND CaseID = ?2";
+        if (!join.own.empty())
+        {
+            check += " GROUP BY ";
+            for (size_t c = 0; c < join.own.size(); ++c)
+                check.append(c ? ", " : "").append(join.own[c]);
+        }
+        check += " HAVING COUNT(*) > 1)";
+    }
+    if (dropped)
+    {
+        flat.narrow = CString(narrow + where);
+        flat.check = CString(check);
+    }
+    return flat;
+}
+
+CString FlatCaseSelection(const CString& view, const std::vector<CString>& columns)
+{
+    return FlatCaseSelections(view, columns).all;
 }
 
 CString ResultsTableReadAsItStands(const CString& name)

@@ -53,6 +53,13 @@ struct CCaseQuery
     // empty otherwise.
     CString unordered;
     std::vector<CString> order;
+    // With `unordered` a selection from a stored query's tables: the same
+    // without the tables joined from the left none of whose columns it reads,
+    // the same rows where `narrowCheck` (its two parameters the solution and
+    // the case) gives 0: no two rows of one of those tables are joined to the
+    // same row. Empty when every table is read.
+    CString unorderedNarrow;
+    CString narrowCheck;
     // The results table read as it stands (SolutionID and CaseID its key);
     // empty for any other query.
     CString table;
@@ -72,6 +79,18 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn 
 // any other text (a condition, a grouping, an expression, a subquery, a
 // limit) or a column the view does not have.
 CString FlatCaseSelection(const CString& view, const std::vector<CString>& columns);
+// The same (`all`), and the same without the tables joined from the left none
+// of whose columns are selected (`narrow`, empty when there is none) with the
+// check that tells it gives the same rows: one value, 0 when no two rows of
+// one of those tables of the case (?1 the solution, ?2 the case) have the
+// same columns joined on.
+struct CFlatCaseSelection
+{
+    CString all;
+    CString narrow;
+    CString check;
+};
+CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CString>& columns);
 // The results table a case query of the name reads as it stands (the
 // query's `table`), told without building the query; empty for any other.
 CString ResultsTableReadAsItStands(const CString& name);

@@ -650,7 +650,7 @@ TEST(ReportQueries, ASectionsQueryReadsItsColumnsOfTheWholeQuerysRowsInTheirOrde
         }
         return rows;
     };
-    int narrowed = 0, compared = 0, unordered = 0, orderedHere = 0, flat = 0;
+    int narrowed = 0, compared = 0, unordered = 0, orderedHere = 0, flat = 0, narrowable = 0, narrowedHere = 0;
     for (const CReportSectionDef& s : GetReportSections())
     {
         std::vector<CString> columns;
@@ -716,7 +716,23 @@ TEST(ReportQueries, ASectionsQueryReadsItsColumnsOfTheWholeQuerysRowsInTheirOrde
                 continue;
             // Without its order, ordered here by its keys where they tell
             // the rows apart: the same rows in the same order.
-            auto statement = db.Prepare(db.GetDialect().QuoteNamesOfQuery(query.unordered));
+            // Without the tables it does not read where the check allows it
+            // (this file's tables hold two rows of each key: it never does).
+            CString unorderedText = query.unordered;
+            if (!query.unorderedNarrow.IsEmpty())
+            {
+                ++narrowable;
+                auto check = db.Prepare(query.narrowCheck);
+                CDbRowBlock answer;
+                answer.Read(db, *check, key);
+                ASSERT_EQ(answer.GetRecordCount(), 1) << s.query;
+                if (answer.ValueAt(0, 0).AsInt() == 0)
+                {
+                    unorderedText = query.unorderedNarrow;
+                    ++narrowedHere;
+                }
+            }
+            auto statement = db.Prepare(db.GetDialect().QuoteNamesOfQuery(unorderedText));
             CDbRowBlock block;
             block.Read(db, *statement, CaseReportValues(query, key));
             std::vector<int> fields;
@@ -747,6 +763,8 @@ TEST(ReportQueries, ASectionsQueryReadsItsColumnsOfTheWholeQuerysRowsInTheirOrde
     EXPECT_GT(unordered, 20);
     EXPECT_GT(orderedHere, 10);
     EXPECT_GT(flat, 10);
+    EXPECT_GT(narrowable, 10);
+    EXPECT_EQ(narrowedHere, 0);
 }
 
 // A stored query that selects columns of its tables as they stand is read
@@ -862,6 +880,68 @@ TEST(ReportQueries, AFlatSelectionGivesTheStoredQuerysRowsOfTheCase)
           with("T.Note AS Note", "T.Note AS Activity")})
         EXPECT_TRUE(FlatCaseSelection(other, columns).IsEmpty()) << other.str();
     EXPECT_TRUE(FlatCaseSelection(view, {"ModelID", "Missing"}).IsEmpty());
+
+    // Without the tables joined from the left whose columns are not read: the
+    // same rows wherever the check finds no two of their rows joined to one.
+    const auto check = [&](const CString& sql, long long solution, long long caseId)
+    {
+        auto statement = db.Prepare(sql);
+        CDbRowBlock block;
+        block.Read(db, *statement, {CDbValue(solution), CDbValue(caseId)});
+        EXPECT_EQ(block.GetRecordCount(), 1);
+        return block.ValueAt(0, 0).AsInt();
+    };
+    const std::vector<CString> plain{"ModelID", "Activity", "Note", "ThingID"};
+    const std::vector<CString> kinds{"ModelID", "KindTag", "Activity"};
+    struct CNarrowed
+    {
+        const std::vector<CString>* columns;
+        std::vector<const char*> left;    // the tables the narrowed selection leaves out
+        std::vector<long long> twoJoined; // the check's answer for each case before the codes are mended
+        std::vector<long long> twoJoinedAfter;
+    };
+    for (const CNarrowed& n : {CNarrowed{&plain, {"PrKind", "PrCode"}, {1, 1, 1, 1}, {1, 0, 0, 0}},
+                               CNarrowed{&kinds, {"PrCode"}, {1, 1, 1, 1}, {0, 0, 0, 0}}})
+    {
+        db.Execute("DROP TABLE IF EXISTS PrCodeMended");
+        const CFlatCaseSelection selections = FlatCaseSelections(view, *n.columns);
+        EXPECT_EQ(selections.all, FlatCaseSelection(view, *n.columns));
+        ASSERT_FALSE(selections.narrow.IsEmpty());
+        ASSERT_FALSE(selections.check.IsEmpty());
+        for (const char* table : n.left)
+            EXPECT_LT(selections.narrow.Find(table), 0) << table;
+        EXPECT_GE(selections.narrow.Find("PrModel"), 0);
+        CString columnList;
+        for (const CString& c : *n.columns)
+            columnList += (columnList.IsEmpty() ? "" : ", ") + c;
+        const CString stored =
+            "SELECT " + columnList + " FROM (" + view + ") AS ReportRows WHERE SolutionID = ? AND CaseID = ?";
+        for (const bool mended : {false, true})
+        {
+            if (mended)
+                db.Execute("DELETE FROM PrCode WHERE Description = 'eight again'");
+            int k = 0;
+            for (const auto& [solution, caseId] : {std::pair{1LL, 1LL}, {1LL, 2LL}, {2LL, 1LL}, {3LL, 1LL}})
+            {
+                const long long twoJoined = check(selections.check, solution, caseId);
+                EXPECT_EQ(twoJoined, (mended ? n.twoJoinedAfter : n.twoJoined)[static_cast<size_t>(k++)])
+                    << solution << " " << caseId;
+                if (twoJoined == 0)
+                {
+                    EXPECT_EQ(rowsOf(selections.narrow, solution, caseId), rowsOf(stored, solution, caseId))
+                        << solution << " " << caseId;
+                }
+            }
+            // Where two rows are joined to one, the narrowed selection has fewer rows.
+            if (!mended)
+            {
+                EXPECT_LT(rowsOf(selections.narrow, 1, 1).second.size(), rowsOf(stored, 1, 1).second.size());
+            }
+        }
+        db.Execute("INSERT INTO PrCode VALUES (8, 'eight again')");
+    }
+    // Every table read: no narrowed selection.
+    EXPECT_TRUE(FlatCaseSelections(view, columns).narrow.IsEmpty());
 }
 
 // Results that cannot be read stop the component with a message naming the
