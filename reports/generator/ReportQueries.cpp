@@ -543,14 +543,21 @@ struct CJoinedView
 
 bool IsPlainWord(std::string_view word)
 {
-    return !word.empty() && std::all_of(word.begin(), word.end(), IsWordCharacter) &&
-           !(word[0] >= '0' && word[0] <= '9');
+    if (word.empty() || (word[0] >= '0' && word[0] <= '9'))
+        return false;
+    for (const char c : word)
+        if (!IsWordCharacter(c))
+            return false;
+    return true;
 }
 
 bool SameName(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
+    // Most names compared are spelled alike.
+    if (a == b)
+        return true;
     for (size_t k = 0; k < a.size(); ++k)
     {
         const char la = a[k] >= 'A' && a[k] <= 'Z' ? static_cast<char>(a[k] - 'A' + 'a') : a[k];
