@@ -1688,6 +1688,9 @@ private:
                                 const CString& check, const std::vector<CDbValue>& key,
                                 std::map<CString, bool>& checked)
     {
+        // The check's numbered markers are SQLite's.
+        if (db.GetDialect().GetKind() != CDbDialect::dialectSqlite)
+            return false;
         const auto found = checked.find(check);
         if (found != checked.end())
             return found->second;
