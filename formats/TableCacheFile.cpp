@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -740,11 +741,18 @@ bool ClassicTableMapTrailer(const CTableMapSummary& summary, std::string& traile
     return true;
 }
 
-bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, int nCapacity, int nModelType,
-                            const CTableMapSummary& summary, std::string& mapBytes, std::string& filBytes,
-                            CString& error, const std::string* trailer)
+namespace
 {
-    mapBytes.clear();
+
+std::atomic<std::size_t> g_trailersCopied{0};
+
+// Builds both files into the buffers. `trailerHeld`: the map's buffer
+// already holds this cache's index room followed by `trailer`, left from
+// the last cache built into it; the index alone is then made again.
+bool BuildClassicInto(const std::vector<const CTableFilTable*>& tables, int nCapacity, int nModelType,
+                      const CTableMapSummary& summary, std::string& mapBytes, std::string& filBytes, CString& error,
+                      const std::string* trailer, bool trailerHeld)
+{
     filBytes.clear();
     const int N = static_cast<int>(tables.size());
     if (nCapacity <= 0)
@@ -759,8 +767,16 @@ bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, in
     // buffer kept from the last cache takes the next one in pages already
     // touched).
     std::string& index = mapBytes;
-    index.reserve(12 + 24 * M + (trailer != nullptr ? trailer->size() : ClassicTrailerSize(summary)));
-    index.assign(12 + 24 * M, '\0');
+    const std::size_t indexSize = 12 + 24 * M;
+    trailerHeld = trailerHeld && trailer != nullptr && index.size() == indexSize + trailer->size();
+    if (trailerHeld)
+        std::memset(index.data(), 0, indexSize);
+    else
+    {
+        index.clear();
+        index.reserve(indexSize + (trailer != nullptr ? trailer->size() : ClassicTrailerSize(summary)));
+        index.assign(indexSize, '\0');
+    }
     std::memset(index.data() + 4, ' ', 8 * M);
     auto putInt = [&](std::size_t offset, std::int32_t v)
     {
@@ -814,6 +830,9 @@ bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, in
                                   kRowTextWidth);
         AppendFloat32LE(filBytes, t.m_arrValues.GetData(), static_cast<std::size_t>(t.m_arrValues.GetSize()));
     }
+    if (trailerHeld)
+        return true;
+    ++g_trailersCopied;
     if (trailer != nullptr)
         mapBytes.append(*trailer);
     else
@@ -821,26 +840,51 @@ bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, in
     return true;
 }
 
+} // namespace
+
+bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, int nCapacity, int nModelType,
+                            const CTableMapSummary& summary, std::string& mapBytes, std::string& filBytes,
+                            CString& error, const std::string* trailer)
+{
+    return BuildClassicInto(tables, nCapacity, nModelType, summary, mapBytes, filBytes, error, trailer, false);
+}
+
+std::size_t ClassicTrailersCopied()
+{
+    return g_trailersCopied;
+}
+
 bool WriteClassicTableCache(const CString& strMapPath, const CString& strFilPath,
                             const std::vector<const CTableFilTable*>& tables, int nCapacity, int nModelType,
-                            const CTableMapSummary& summary, CString& error, const std::string* trailer)
+                            const CTableMapSummary& summary, CString& error, const std::string* trailer,
+                            std::uint64_t trailerKey)
 {
     // The two files are built in buffers the thread keeps for its next cache
     // (one a case): built in fresh memory each time, their pages were
     // faulted in anew at every case. A buffer larger than a work file the
     // run holds in memory is let go.
+    // The map's buffer ends in the trailer of the key it was last built
+    // with: a cache of the same trailer (most cases of a run) leaves it there.
     thread_local std::string mapBytes, filBytes;
+    thread_local std::uint64_t heldTrailerKey = 0;
     struct LetGoLarge
     {
         ~LetGoLarge()
         {
             for (std::string* buffer : {&mapBytes, &filBytes})
                 if (buffer->capacity() > heldfiles::kHeldFileLimit)
+                {
                     std::string().swap(*buffer);
+                    heldTrailerKey = 0;
+                }
         }
     } letGoLarge;
-    if (!BuildClassicTableCache(tables, nCapacity, nModelType, summary, mapBytes, filBytes, error, trailer))
+    const bool trailerHeld = trailer != nullptr && trailerKey != 0 && trailerKey == heldTrailerKey;
+    heldTrailerKey = 0;
+    if (!BuildClassicInto(tables, nCapacity, nModelType, summary, mapBytes, filBytes, error, trailer, trailerHeld))
         return false;
+    if (trailer != nullptr)
+        heldTrailerKey = trailerKey;
     // The data first: an index never points into a data file older than itself.
     return WriteWholeFile(strFilPath, filBytes, error) && WriteWholeFile(strMapPath, mapBytes, error);
 }

@@ -109,10 +109,17 @@ bool ReadClassicTableBlock(const CString& strPath, const CTableMap& entry, int n
 bool BuildClassicTableCache(const std::vector<const CTableFilTable*>& tables, int nCapacity, int nModelType,
                             const CTableMapSummary& summary, std::string& mapBytes, std::string& filBytes,
                             CString& error, const std::string* trailer = nullptr);
-// Writes them (each through a temporary file and a rename).
+// Writes them (each through a temporary file and a rename). `trailerKey`,
+// when not zero, names the bytes of `trailer` for good (a different trailer
+// never has the same key): the thread's map buffer, which ends in the trailer
+// of the last key it was built with, then keeps those bytes for the next
+// cache of the key instead of copying them again.
 bool WriteClassicTableCache(const CString& strMapPath, const CString& strFilPath,
                             const std::vector<const CTableFilTable*>& tables, int nCapacity, int nModelType,
-                            const CTableMapSummary& summary, CString& error, const std::string* trailer = nullptr);
+                            const CTableMapSummary& summary, CString& error, const std::string* trailer = nullptr,
+                            std::uint64_t trailerKey = 0);
+// How many times a map's trailer was copied into the built bytes; for tests and benchmarks.
+std::size_t ClassicTrailersCopied();
 // The map's trailer of the summary, as the map holds it after the index;
 // false when the summary's counts exceed its lists.
 bool ClassicTableMapTrailer(const CTableMapSummary& summary, std::string& trailer, CString& error);

@@ -422,9 +422,11 @@ struct KeptSummary
     TableCacheFacts facts;
     CTableMapSummary summary;
     std::string trailer;
+    std::uint64_t key = 0; // the trailer's bytes for good: no other summary has it
 };
 
 std::atomic<std::size_t> g_summariesMade{0};
+std::atomic<std::uint64_t> g_lastSummaryKey{0};
 constexpr std::size_t kKeptTrailerBytes = std::size_t{192} << 10; // a small model's some 90 KB
 
 // The summary of the facts: the last one made when its facts are the same
@@ -444,6 +446,7 @@ std::shared_ptr<const KeptSummary> SummaryOf(TableCacheFacts&& facts, CString& e
         !formats::ClassicTableMapTrailer(made->summary, made->trailer, error))
         return nullptr;
     made->facts = std::move(facts);
+    made->key = ++g_lastSummaryKey;
     // A large model's summary is not held between its writes: it would weigh
     // on the run's memory through the case loop.
     if (made->trailer.size() <= kKeptTrailerBytes)
@@ -559,7 +562,7 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
         // A case's record goes only after the cache it belongs to is written.
         const bool written =
             formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err,
-                                            &kept->trailer) &&
+                                            &kept->trailer, kept->key) &&
             formats::WriteCaseTableRecord(folder, kMatrixCase, target.caseNumber, recordTables, &summary, nullptr, err);
         if (!written)
             error = err.str();
@@ -573,7 +576,7 @@ bool WriteTableCache(const TableCacheTarget& target, const GeneratedModel& model
         {[&]
          {
              classic = formats::WriteClassicTableCache(mapPath, filPath, tables, tableCapacity, modelType, summary, err,
-                                                       &kept->trailer);
+                                                       &kept->trailer, kept->key);
          },
          [&] { perCase = formats::WriteCaseTableCache(folder, kMatrixCase, tables, &summary, nullptr, caseError); }},
         WorthHelpers(model.matrix.NonZeroCount()));

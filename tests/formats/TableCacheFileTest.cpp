@@ -160,6 +160,61 @@ TEST(TableCacheClassic, MoreTablesThanTheCapacityGetASlotEach)
     EXPECT_TRUE(entries.empty());
 }
 
+// A writer that names its trailer by a key gets the trailer's bytes left in
+// its map buffer from one cache to the next: each file still holds exactly
+// what a fresh build gives, whatever changed between the writes.
+TEST(TableCacheClassic, AKeptTrailerIsCopiedOnlyWhenItOrTheIndexChanges)
+{
+    CTableFilTable a, b;
+    MakeTable(a, "BUY", {"CRUDE1", "CRUDE2"}, {"COST"}, {1, 2});
+    MakeTable(b, "SELL", {"GAS"}, {"PRICE"}, {30});
+    CString error;
+    CTableMapSummary first, second;
+    ASSERT_TRUE(BuildTableMapSummary(SampleFacts(), first, error)) << error.GetString();
+    TableCacheFacts otherFacts = SampleFacts();
+    otherFacts.streams.push_back({"new", 0.5, 1, 1});
+    ASSERT_TRUE(BuildTableMapSummary(otherFacts, second, error)) << error.GetString();
+    std::string firstTrailer, secondTrailer;
+    ASSERT_TRUE(ClassicTableMapTrailer(first, firstTrailer, error));
+    ASSERT_TRUE(ClassicTableMapTrailer(second, secondTrailer, error));
+    ASSERT_NE(firstTrailer, secondTrailer);
+
+    constexpr std::uint64_t kFirst = std::uint64_t{1} << 60, kSecond = kFirst + 1;
+    struct Write
+    {
+        std::vector<const CTableFilTable*> tables;
+        int capacity;
+        const CTableMapSummary* summary;
+        const std::string* trailer;
+        std::uint64_t key;
+        bool copied;
+    };
+    const Write writes[] = {
+        {{&a, &b}, 10, &first, &firstTrailer, kFirst, true},     // the first of its key
+        {{&b}, 10, &first, &firstTrailer, kFirst, false},        // other tables, the same trailer
+        {{&a}, 10, &first, &firstTrailer, kFirst, false},        //
+        {{&a}, 20, &first, &firstTrailer, kFirst, true},         // a larger index moves the trailer
+        {{&a, &b}, 20, &second, &secondTrailer, kSecond, true},  // another trailer
+        {{&a, &b}, 20, &first, &firstTrailer, kFirst, true},     // the first again
+        {{&a, &b}, 20, &first, &firstTrailer, 0, true},          // no key: always copied
+        {{&a, &b}, 20, &first, &firstTrailer, kFirst, true},     // ... and the buffer no longer known
+    };
+    testsupport::TempFolder dir;
+    for (std::size_t k = 0; k < std::size(writes); ++k)
+    {
+        const Write& w = writes[k];
+        const std::size_t copiedBefore = ClassicTrailersCopied();
+        ASSERT_TRUE(WriteClassicTableCache(dir.File("tables.map"), dir.File("tables.fil"), w.tables, w.capacity, 0,
+                                           *w.summary, error, w.trailer, w.key))
+            << error.GetString();
+        EXPECT_EQ(ClassicTrailersCopied() - copiedBefore, w.copied ? 1u : 0u) << "write " << k;
+        std::string map, fil;
+        ASSERT_TRUE(BuildClassicTableCache(w.tables, w.capacity, 0, *w.summary, map, fil, error));
+        EXPECT_EQ(ReadAll(dir.File("tables.map")), map) << "write " << k;
+        EXPECT_EQ(ReadAll(dir.File("tables.fil")), fil) << "write " << k;
+    }
+}
+
 TEST(TableCacheClassic, GlobalPeriodicRowsHasPaddedNineByteNames)
 {
     CTableFilTable rows;
