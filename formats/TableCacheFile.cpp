@@ -571,22 +571,36 @@ bool CheckTableShape(const CTableFilTable& t, CString& error)
     return true;
 }
 
-bool AppendFixedNames(std::string& out, const CStringArray& names, int nWidth, const CTableFilTable& t,
-                      const char* what, CString& error)
+// The bytes a run of `nCount` names of `nWidth` takes: a nine-byte run is
+// padded with blanks to a multiple of four bytes.
+std::size_t FixedNamesSize(int nCount, int nWidth)
 {
-    for (int i = 0; i < names.GetSize(); ++i)
+    const std::size_t bytes = static_cast<std::size_t>(nCount) * static_cast<std::size_t>(nWidth);
+    return nWidth == 9 && nCount % 4 != 0 ? bytes + static_cast<std::size_t>(4 - nCount % 4) : bytes;
+}
+
+// Writes the names blank-padded at `p` (FixedNamesSize bytes); null when a
+// name does not fit.
+char* PutFixedNames(char* p, const CStringArray& names, int nWidth, const CTableFilTable& t, const char* what,
+                    CString& error)
+{
+    const std::size_t width = static_cast<std::size_t>(nWidth);
+    for (int i = 0; i < names.GetSize(); ++i, p += width)
     {
-        if (names[i].GetLength() > nWidth)
+        const CString& name = names[i];
+        if (name.GetLength() > nWidth)
         {
-            error.Format("The %s name \"%s\" of table %s is longer than %d characters.", what, (LPCTSTR)names[i],
+            error.Format("The %s name \"%s\" of table %s is longer than %d characters.", what, (LPCTSTR)name,
                          (LPCTSTR)t.m_strName, nWidth);
-            return false;
+            return nullptr;
         }
-        AppendBlankPadded(out, std::string_view(names[i].GetString(), names[i].GetLength()), nWidth);
+        const std::size_t n = static_cast<std::size_t>(name.GetLength());
+        std::memcpy(p, name.GetString(), n);
+        std::memset(p + n, ' ', width - n);
     }
-    if (nWidth == 9 && names.GetSize() % 4 != 0)
-        out.append(4 - names.GetSize() % 4, ' ');
-    return true;
+    const std::size_t pad = FixedNamesSize(names.GetSize(), nWidth) - width * static_cast<std::size_t>(names.GetSize());
+    std::memset(p, ' ', pad);
+    return p + pad;
 }
 
 // The trailer's fixed-size runs are written in place: grown once, then
@@ -597,6 +611,23 @@ char* GrowBy(std::string& out, std::size_t bytes)
     const std::size_t at = out.size();
     out.resize(at + bytes);
     return out.data() + at;
+}
+
+// `count` floats little-endian at `p`.
+void PutFloat32Run(char* p, const float* values, std::size_t count)
+{
+    if constexpr (std::endian::native == std::endian::little)
+    {
+        if (count > 0)
+            std::memcpy(p, values, 4 * count);
+    }
+    else
+        for (std::size_t i = 0; i < count; ++i, p += 4)
+        {
+            const auto u = std::bit_cast<std::uint32_t>(values[i]);
+            for (int k = 0; k < 4; ++k)
+                p[k] = static_cast<char>((u >> (8 * k)) & 0xFF);
+        }
 }
 
 void PutInt16LE(char* p, std::int16_t v)
@@ -770,14 +801,22 @@ bool BuildClassicInto(const std::vector<const CTableFilTable*>& tables, int nCap
     const std::size_t indexSize = 12 + 24 * M;
     trailerHeld = trailerHeld && trailer != nullptr && index.size() == indexSize + trailer->size();
     if (trailerHeld)
-        std::memset(index.data(), 0, indexSize);
+    {
+        // The index as the last cache left it: the slots beyond its tables
+        // are blank already, its own tables' slots are blanked again.
+        const std::size_t held = std::min<std::size_t>(static_cast<std::size_t>(std::max(ReadInt32LE(index.data()), 0)), M);
+        std::memset(index.data(), 0, 4);
+        std::memset(index.data() + 4, ' ', 8 * held);
+        for (std::size_t column = 0; column < 4; ++column)
+            std::memset(index.data() + 12 + (8 + 4 * column) * M, 0, 4 * held);
+    }
     else
     {
         index.clear();
         index.reserve(indexSize + (trailer != nullptr ? trailer->size() : ClassicTrailerSize(summary)));
         index.assign(indexSize, '\0');
+        std::memset(index.data() + 4, ' ', 8 * M);
     }
-    std::memset(index.data() + 4, ' ', 8 * M);
     auto putInt = [&](std::size_t offset, std::int32_t v)
     {
         const auto u = static_cast<std::uint32_t>(v);
@@ -788,14 +827,17 @@ bool BuildClassicInto(const std::vector<const CTableFilTable*>& tables, int nCap
     putInt(0, N);
     // The data file's size, reserved at once: it runs to megabytes, and
     // growing it in steps copies and touches it several times over.
+    // Each table's block is then written in its room.
+    const auto blockSize = [&](const CTableFilTable& t)
+    {
+        const int W = TableCacheNameWidth(t.m_strName, nModelType);
+        return FixedNamesSize(t.m_arrRowNames.GetSize(), W) + FixedNamesSize(t.m_arrColumnNames.GetSize(), W) +
+               static_cast<std::size_t>(t.m_arrRowTexts.GetSize()) * kRowTextWidth +
+               4 * static_cast<std::size_t>(t.m_arrValues.GetSize());
+    };
     std::size_t dataSize = 0;
     for (const CTableFilTable* t : tables)
-    {
-        const std::size_t names = static_cast<std::size_t>(t->m_arrRowNames.GetSize() + t->m_arrColumnNames.GetSize());
-        dataSize += (names + 8) * static_cast<std::size_t>(TableCacheNameWidth(t->m_strName, nModelType)) +
-                    static_cast<std::size_t>(t->m_arrRowTexts.GetSize()) * kRowTextWidth +
-                    4 * static_cast<std::size_t>(t->m_arrValues.GetSize());
-    }
+        dataSize += blockSize(*t);
     filBytes.reserve(dataSize);
     for (int i = 0; i < N; ++i)
     {
@@ -820,15 +862,17 @@ bool BuildClassicInto(const std::vector<const CTableFilTable*>& tables, int nCap
         const bool bTexts = !t.m_arrRowTexts.IsEmpty();
         putInt(12 + 20 * M + 4 * i, bTexts ? 1 : 0);
         const int W = TableCacheNameWidth(t.m_strName, nModelType);
-        if (!AppendFixedNames(filBytes, t.m_arrRowNames, W, t, "row", error) ||
-            !AppendFixedNames(filBytes, t.m_arrColumnNames, W, t, "column", error))
+        char* p = GrowBy(filBytes, blockSize(t));
+        p = PutFixedNames(p, t.m_arrRowNames, W, t, "row", error);
+        if (p != nullptr)
+            p = PutFixedNames(p, t.m_arrColumnNames, W, t, "column", error);
+        if (p == nullptr)
             return false;
         if (bTexts)
-            for (int r = 0; r < t.m_arrRowTexts.GetSize(); ++r)
-                AppendBlankPadded(filBytes,
-                                  std::string_view(t.m_arrRowTexts[r].GetString(), t.m_arrRowTexts[r].GetLength()),
-                                  kRowTextWidth);
-        AppendFloat32LE(filBytes, t.m_arrValues.GetData(), static_cast<std::size_t>(t.m_arrValues.GetSize()));
+            for (int r = 0; r < t.m_arrRowTexts.GetSize(); ++r, p += kRowTextWidth)
+                PutBlankPadded(p, kRowTextWidth,
+                               std::string_view(t.m_arrRowTexts[r].GetString(), t.m_arrRowTexts[r].GetLength()));
+        PutFloat32Run(p, t.m_arrValues.GetData(), static_cast<std::size_t>(t.m_arrValues.GetSize()));
     }
     if (trailerHeld)
         return true;
