@@ -185,24 +185,29 @@ void AppendStringRun(std::string& out, const std::vector<CString>& strings)
 // code page with `bOem`.
 void AppendStringRun(std::string& out, const CStringArray& strings, bool bOem)
 {
-    const std::size_t at = out.size();
-    AppendInt32LE(out, 0); // the length, set below
+    // The run written in its room: each string's bytes, a byte of the code
+    // page changed in place (one byte each way), and its zero.
     std::size_t length = 0;
     for (int i = 0; i < strings.GetSize(); ++i)
         length += static_cast<std::size_t>(strings[i].GetLength()) + 1;
-    out.reserve(out.size() + length);
+    const std::size_t at = out.size();
+    out.resize(at + 4 + length);
+    char* p = out.data() + at;
+    const auto u = static_cast<std::uint32_t>(length);
+    for (int k = 0; k < 4; ++k)
+        p[k] = static_cast<char>((u >> (8 * k)) & 0xFF);
+    p += 4;
     for (int i = 0; i < strings.GetSize(); ++i)
     {
-        const std::string_view text(strings[i].GetString(), static_cast<std::size_t>(strings[i].GetLength()));
+        const std::size_t n = static_cast<std::size_t>(strings[i].GetLength());
+        std::memcpy(p, strings[i].GetString(), n);
         if (bOem)
-            out += AnsiToOem(text);
-        else
-            out += text;
-        out += '\0';
+            for (std::size_t k = 0; k < n; ++k)
+                if (static_cast<unsigned char>(p[k]) >= 0x80)
+                    p[k] = AnsiToOem(std::string_view(p + k, 1)).front();
+        p[n] = '\0';
+        p += n + 1;
     }
-    std::string size;
-    AppendInt32LE(size, static_cast<std::int32_t>(out.size() - at - 4));
-    out.replace(at, 4, size);
 }
 
 } // namespace
