@@ -28,6 +28,9 @@ constexpr int kMatrixCase = 0; // the serving matrix of every case: the base mat
 
 bool IsDerivedName(const std::string& name)
 {
+    // The derived names have five to eight characters.
+    if (name.size() < 5 || name.size() > 8)
+        return false;
     for (const char* derived : kDerivedTables)
         if (::strcasecmp(name.c_str(), derived) == 0)
             return true;
@@ -85,24 +88,25 @@ private:
 std::unique_ptr<CTableFilTable> ToCacheTable(const InputTable& t, const std::string& name)
 {
     auto out = std::make_unique<CTableFilTable>();
-    out->Reset(CString(name.c_str()));
+    out->Reset(CString(name));
     const int rows = t.RowCount(), columns = t.ColumnCount();
     bool anyText = false;
+    // Each name copied once, straight into its element.
     out->m_arrRowNames.SetSize(rows);
     for (int r = 0; r < rows; ++r)
     {
-        out->m_arrRowNames[r] = CString(t.Row(r));
+        out->m_arrRowNames[r].str() = t.Row(r);
         anyText = anyText || !t.Text(r).empty();
     }
     if (anyText)
     {
         out->m_arrRowTexts.SetSize(rows);
         for (int r = 0; r < rows; ++r)
-            out->m_arrRowTexts[r] = CString(t.Text(r));
+            out->m_arrRowTexts[r].str() = t.Text(r);
     }
     out->m_arrColumnNames.SetSize(columns);
     for (int c = 0; c < columns; ++c)
-        out->m_arrColumnNames[c] = CString(t.Column(c));
+        out->m_arrColumnNames[c].str() = t.Column(c);
     out->m_arrValues.SetSize(static_cast<INT_PTR>(t.Values().size()));
     std::copy(t.Values().begin(), t.Values().end(), out->m_arrValues.GetData());
     return out;
