@@ -809,7 +809,8 @@ bool BuildClassicInto(const std::vector<const CTableFilTable*>& tables, int nCap
     {
         // The index as the last cache left it: the slots beyond its tables
         // are blank already, its own tables' slots are blanked again.
-        const std::size_t held = std::min<std::size_t>(static_cast<std::size_t>(std::max(ReadInt32LE(index.data()), 0)), M);
+        const std::size_t held =
+            std::min<std::size_t>(static_cast<std::size_t>(std::max(ReadInt32LE(index.data()), 0)), M);
         std::memset(index.data(), 0, 4);
         std::memset(index.data() + 4, ' ', 8 * held);
         for (std::size_t column = 0; column < 4; ++column)

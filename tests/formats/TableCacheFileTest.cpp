@@ -190,14 +190,14 @@ TEST(TableCacheClassic, AKeptTrailerIsCopiedOnlyWhenItOrTheIndexChanges)
         bool copied;
     };
     const Write writes[] = {
-        {{&a, &b}, 10, &first, &firstTrailer, kFirst, true},     // the first of its key
-        {{&b}, 10, &first, &firstTrailer, kFirst, false},        // other tables, the same trailer
-        {{&a}, 10, &first, &firstTrailer, kFirst, false},        //
-        {{&a}, 20, &first, &firstTrailer, kFirst, true},         // a larger index moves the trailer
-        {{&a, &b}, 20, &second, &secondTrailer, kSecond, true},  // another trailer
-        {{&a, &b}, 20, &first, &firstTrailer, kFirst, true},     // the first again
-        {{&a, &b}, 20, &first, &firstTrailer, 0, true},          // no key: always copied
-        {{&a, &b}, 20, &first, &firstTrailer, kFirst, true},     // ... and the buffer no longer known
+        {{&a, &b}, 10, &first, &firstTrailer, kFirst, true},    // the first of its key
+        {{&b}, 10, &first, &firstTrailer, kFirst, false},       // other tables, the same trailer
+        {{&a}, 10, &first, &firstTrailer, kFirst, false},       // back to the first tables
+        {{&a}, 20, &first, &firstTrailer, kFirst, true},        // a larger index moves the trailer
+        {{&a, &b}, 20, &second, &secondTrailer, kSecond, true}, // another trailer
+        {{&a, &b}, 20, &first, &firstTrailer, kFirst, true},    // the first again
+        {{&a, &b}, 20, &first, &firstTrailer, 0, true},         // no key: always copied
+        {{&a, &b}, 20, &first, &firstTrailer, kFirst, true},    // ... and the buffer no longer known
     };
     testsupport::TempFolder dir;
     for (std::size_t k = 0; k < std::size(writes); ++k)
