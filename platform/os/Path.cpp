@@ -26,6 +26,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -165,18 +166,35 @@ public:
         return Pick(*it, wanted, found);
     }
 
-    // Known without the look at the folder (HintFromFolderListing).
+    // Known without the look at the folder (HintFromFolderListing). The
+    // queue of notices is read first only when this process has changed
+    // that name since it was last read: a hint's caller copes with a wrong
+    // answer, and what this process itself changes is the answer a hint
+    // would most often get wrong without the read (a save of the same name
+    // again). So a loop of hints about names the run has not changed since
+    // (the files of a case linked in one by one) reads the queue once, not
+    // once for each.
     int Hint(const std::string& dir, const std::string& wanted)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (WatchedListing(dir) == m_listings.end())
             return -1;
-        TakeNotices();
+        if (m_changedUnread.count(ChangeKey(dir, wanted)) != 0)
+            TakeNotices();
         const auto it = WatchedListing(dir);
         if (it == m_listings.end())
             return -1;
         const auto hit = it->byFolded.find(wanted);
         return hit == it->byFolded.end() || hit->second.empty() ? 0 : 1;
+    }
+
+    // A name of `dir` this process has just made, removed or renamed: a hint
+    // about it reads the queue first (see Hint). Only for a kept listing.
+    void NoteChanged(const std::string& dir, const std::string& wanted)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (WatchedListing(dir) != m_listings.end())
+            m_changedUnread.insert(ChangeKey(dir, wanted));
     }
 
     // Known for several names of one folder, with one look at it.
@@ -301,6 +319,15 @@ private:
                 byFolded.erase(slot);
         }
     };
+
+    static std::string ChangeKey(const std::string& dir, const std::string& wanted)
+    {
+        std::string key;
+        key.reserve(dir.size() + 1 + wanted.size());
+        key.append(dir).push_back('\0');
+        key.append(wanted);
+        return key;
+    }
 
     std::vector<Listing>::iterator WatchedListing(const std::string& dir)
     {
@@ -483,7 +510,12 @@ private:
             const ssize_t n = ::read(m_notices, buffer, sizeof buffer);
             s_noticeReads.fetch_add(1, std::memory_order_relaxed);
             if (n <= 0)
+            {
+                // Every change noted so far was queued before its note, so
+                // the queue now drained holds them all.
+                m_changedUnread.clear();
                 return;
+            }
             for (ssize_t at = 0; at < n;)
             {
                 const auto* notice = reinterpret_cast<const inotify_event*>(buffer + at);
@@ -547,7 +579,10 @@ private:
                     listing->Remove(notice->name);
             }
             if (n <= kDrained)
+            {
+                m_changedUnread.clear();
                 return;
+            }
         }
     }
 
@@ -592,6 +627,9 @@ private:
     std::map<int, int> m_pathUses; // the watches of the folders on kept listings' paths, by how many use each
     int m_notices = -1;            // the inotify queue, made with the first watch
     int m_readingWatch = -1;       // the own watch of a listing being read
+    // The names (folder, folded name) this process changed since the queue
+    // was last drained, by its own calls that note them (NoteOwnChangeInFolderListing).
+    std::unordered_set<std::string> m_changedUnread;
 };
 
 FolderListings& Listings()
@@ -796,6 +834,18 @@ int HintFromFolderListing(const std::string& utf8Path)
     return Listings().Hint(slash == 0 ? std::string("/") : utf8Path.substr(0, slash), quor_os::FoldName(wanted));
 }
 
+void NoteOwnChangeInFolderListing(const std::string& utf8Path)
+{
+    const std::size_t slash = utf8Path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == utf8Path.size())
+        return;
+    const std::string part = utf8Path.substr(slash + 1);
+    std::string wanted;
+    if (part == "." || part == ".." || !Utf8ToCp1252Strict(part, wanted))
+        return;
+    Listings().NoteChanged(slash == 0 ? std::string("/") : utf8Path.substr(0, slash), quor_os::FoldName(wanted));
+}
+
 bool KnownAbsentInFolderListing(const std::string& utf8Path)
 {
     const std::size_t slash = utf8Path.rfind('/');
@@ -954,7 +1004,12 @@ BOOL RemovePath(const CString& path)
     {
     };
     if (::lstat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-        return RemoveFileReleasingLater(p) == 0 || held;
+    {
+        const bool removed = RemoveFileReleasingLater(p) == 0;
+        if (removed)
+            NoteOwnChangeInFolderListing(p);
+        return removed || held;
+    }
     if (held)
         return TRUE;
     std::error_code ec;
@@ -1006,6 +1061,8 @@ BOOL RenamePath(const CString& from, const CString& to, BOOL replaceExisting)
     }
     if (!RenameOnDisk(a, b, replaceExisting))
         return FALSE;
+    NoteOwnChangeInFolderListing(a);
+    NoteOwnChangeInFolderListing(b);
     // The renamed file takes the place of a copy the run held in memory.
     heldfiles::Remove(b);
     return TRUE;
