@@ -684,6 +684,36 @@ size_t Walk(const std::string& base, const std::vector<std::string>& parts, std:
 
 } // namespace
 
+long long FileTimeSettleNanoseconds(int fd, long long modifiedNs)
+{
+    if (modifiedNs % 1'000'000'000LL == 0)
+        return 0;
+    struct statfs fs
+    {
+    };
+    if (::fstatfs(fd, &fs) != 0)
+        return 0;
+    switch (static_cast<unsigned long>(fs.f_type))
+    {
+    case 0xEF53UL:     // ext2, ext3, ext4
+    case 0x58465342UL: // xfs
+    case 0x9123683EUL: // btrfs
+    case 0x01021994UL: // tmpfs
+        break;
+    default: return 0;
+    }
+    static const long long settle = []
+    {
+        struct timespec tick
+        {
+        };
+        if (::clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0)
+            return 0LL;
+        return std::max(2 * (static_cast<long long>(tick.tv_sec) * 1'000'000'000LL + tick.tv_nsec), 1'000'000LL);
+    }();
+    return settle;
+}
+
 std::string PathToUtf8(const CString& path)
 {
     // A path already in this system's form (no backslash, no doubled

@@ -90,6 +90,17 @@ std::size_t FolderLooksForLookUps();
 // read (each look-up reads it until it is found drained); the same.
 std::size_t FolderNoticeReadsForLookUps();
 
+// How long before a look at a file its last write must lie for any later
+// write to leave another modification time: two ticks of the system's
+// coarse clock (at least a millisecond), which stamps the writes, where the
+// open file `fd` lies on a local file system that keeps file times to the
+// nanosecond (ext4, xfs, btrfs, tmpfs) and `modifiedNs`, its modification
+// time, shows a part of a second (an ext4 made with small inodes keeps
+// whole seconds). 0 where that is not known (another file system, whose
+// times may be coarse or stamped by another machine's clock): the caller
+// keeps its own, longer margin.
+long long FileTimeSettleNanoseconds(int fd, long long modifiedNs);
+
 // Resolves every part of `path` case-insensitively as far as it exists.
 // `resolved` gets the file system spelling (as a program path with '/'), with
 // the parts that do not exist appended as given; TRUE when the whole path exists.
