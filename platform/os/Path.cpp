@@ -179,7 +179,7 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         if (WatchedListing(dir) == m_listings.end())
             return -1;
-        if (m_changedUnread.count(ChangeKey(dir, wanted)) != 0)
+        if (!m_changedUnread.empty() && m_changedUnread.count(ChangeKey(dir, wanted)) != 0)
             TakeNotices();
         const auto it = WatchedListing(dir);
         if (it == m_listings.end())
