@@ -174,12 +174,12 @@ public:
     // again). So a loop of hints about names the run has not changed since
     // (the files of a case linked in one by one) reads the queue once, not
     // once for each.
-    int Hint(const std::string& dir, const std::string& wanted)
+    int Hint(const std::string& dir, const std::string& wanted, const std::string& path)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (WatchedListing(dir) == m_listings.end())
             return -1;
-        if (!m_changedUnread.empty() && m_changedUnread.count(ChangeKey(dir, wanted)) != 0)
+        if (!m_changedUnread.empty() && m_changedUnread.count(path) != 0)
             TakeNotices();
         const auto it = WatchedListing(dir);
         if (it == m_listings.end())
@@ -188,13 +188,15 @@ public:
         return hit == it->byFolded.end() || hit->second.empty() ? 0 : 1;
     }
 
-    // A name of `dir` this process has just made, removed or renamed: a hint
-    // about it reads the queue first (see Hint). Only for a kept listing.
-    void NoteChanged(const std::string& dir, const std::string& wanted)
+    // A file of `dir` this process has just made, removed or renamed, by its
+    // path as spelled: a hint asked by that spelling reads the queue first
+    // (see Hint; one asked by another spelling answers from the listing as
+    // it stands, as a hint may). Only for a kept listing.
+    void NoteChanged(const std::string& dir, const std::string& path)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (WatchedListing(dir) != m_listings.end())
-            m_changedUnread.insert(ChangeKey(dir, wanted));
+            m_changedUnread.insert(path);
     }
 
     // Known for several names of one folder, with one look at it.
@@ -319,15 +321,6 @@ private:
                 byFolded.erase(slot);
         }
     };
-
-    static std::string ChangeKey(const std::string& dir, const std::string& wanted)
-    {
-        std::string key;
-        key.reserve(dir.size() + 1 + wanted.size());
-        key.append(dir).push_back('\0');
-        key.append(wanted);
-        return key;
-    }
 
     std::vector<Listing>::iterator WatchedListing(const std::string& dir)
     {
@@ -627,8 +620,8 @@ private:
     std::map<int, int> m_pathUses; // the watches of the folders on kept listings' paths, by how many use each
     int m_notices = -1;            // the inotify queue, made with the first watch
     int m_readingWatch = -1;       // the own watch of a listing being read
-    // The names (folder, folded name) this process changed since the queue
-    // was last drained, by its own calls that note them (NoteOwnChangeInFolderListing).
+    // The paths of the files this process changed since the queue was last
+    // drained, by its own calls that note them (NoteOwnChangeInFolderListing).
     std::unordered_set<std::string> m_changedUnread;
 };
 
@@ -861,7 +854,8 @@ int HintFromFolderListing(const std::string& utf8Path)
     std::string wanted;
     if (part == "." || part == ".." || !Utf8ToCp1252Strict(part, wanted))
         return -1;
-    return Listings().Hint(slash == 0 ? std::string("/") : utf8Path.substr(0, slash), quor_os::FoldName(wanted));
+    return Listings().Hint(slash == 0 ? std::string("/") : utf8Path.substr(0, slash), quor_os::FoldName(wanted),
+                           utf8Path);
 }
 
 void NoteOwnChangeInFolderListing(const std::string& utf8Path)
@@ -869,11 +863,7 @@ void NoteOwnChangeInFolderListing(const std::string& utf8Path)
     const std::size_t slash = utf8Path.rfind('/');
     if (slash == std::string::npos || slash + 1 == utf8Path.size())
         return;
-    const std::string part = utf8Path.substr(slash + 1);
-    std::string wanted;
-    if (part == "." || part == ".." || !Utf8ToCp1252Strict(part, wanted))
-        return;
-    Listings().NoteChanged(slash == 0 ? std::string("/") : utf8Path.substr(0, slash), quor_os::FoldName(wanted));
+    Listings().NoteChanged(slash == 0 ? std::string("/") : utf8Path.substr(0, slash), utf8Path);
 }
 
 bool KnownAbsentInFolderListing(const std::string& utf8Path)

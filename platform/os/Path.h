@@ -69,9 +69,9 @@ std::vector<int> KnownInFolderListing(const std::string& utf8Folder, const std::
 // is there as it would have without the answer.
 int HintFromFolderListing(const std::string& utf8Path);
 // Notes that this process has just made, removed or renamed the file at
-// `utf8Path` by a call of its own: a hint about that name reads the folder's
-// change notices first (a hint about any other name answers from the
-// listing as it stands, without that read). Not needed for being right, only
+// `utf8Path` by a call of its own: a hint about that path, spelled the same,
+// reads the folder's change notices first (a hint about any other answers
+// from the listing as it stands, without that read). Not needed for being right, only
 // for the hint to be right more often: a change left unnoted costs its hint's
 // caller the look it makes after a wrong answer.
 void NoteOwnChangeInFolderListing(const std::string& utf8Path);
