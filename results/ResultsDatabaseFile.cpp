@@ -832,6 +832,31 @@ void CResultsDatabaseFile::StoreRow(COpenResultsTable& table)
         InsertPending(table);
 }
 
+CDbValue* CResultsDatabaseFile::BeginRowInPlace(COpenResultsTable& table)
+{
+    if (!m_bBatched)
+        return nullptr;
+    const std::size_t width = table.m_columns.size();
+    if (table.m_nBatchRows == 0)
+        table.m_nBatchRows = BatchRowsFor(width, m_bLargeBatches, m_bClientSideValues, m_bCopyRows);
+    if (table.m_pending.empty())
+        table.m_pending.reserve(width * static_cast<std::size_t>(table.m_nBatchRows));
+    const std::size_t at = width * static_cast<std::size_t>(table.m_nPending);
+    table.m_pending.resize(at + width);
+    return table.m_pending.data() + at;
+}
+
+void CResultsDatabaseFile::EndRowInPlace(COpenResultsTable& table)
+{
+    if (++table.m_nPending >= table.m_nBatchRows)
+        InsertPending(table);
+}
+
+void CResultsDatabaseFile::DropRowInPlace(COpenResultsTable& table)
+{
+    table.m_pending.resize(table.m_columns.size() * static_cast<std::size_t>(table.m_nPending));
+}
+
 void CResultsDatabaseFile::StoreRows(COpenResultsTable& table, std::vector<CDbValue>& rows)
 {
     const std::size_t width = table.m_columns.size();

@@ -190,6 +190,14 @@ public:
     // them one after the other, a value for each of the table's columns in
     // their order. The values are moved away (rows is left empty). Throws CDbException*.
     void StoreRows(COpenResultsTable& table, std::vector<CDbValue>& rows);
+    // A row built in place after the rows the table holds back (a file whose
+    // rows go in batches): BeginRowInPlace answers its values, every one
+    // null, valid until the row ends; EndRowInPlace stores it as StoreRow
+    // stores the row being built (throws CDbException*) and DropRowInPlace
+    // lets it go. Null when the file takes its rows one by one.
+    CDbValue* BeginRowInPlace(COpenResultsTable& table);
+    void EndRowInPlace(COpenResultsTable& table);
+    void DropRowInPlace(COpenResultsTable& table);
     // The table's one-row insert, prepared now when it is not yet.
     CDbStatement& OneRowInsert(COpenResultsTable& table);
     // Inserts the rows every table holds back; FALSE (the reason kept for the

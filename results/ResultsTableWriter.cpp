@@ -1417,6 +1417,75 @@ BOOL CResultsTableWriter::CUpdateRecord(COpenResultsTable* pTable)
     return TRUE;
 }
 
+namespace
+{
+// The texts of a row of the table as the text setters leave them: trailing
+// blanks gone, cut to the column's size, a text of blanks a null.
+void StoreTexts(const COpenResultsTable& table, CDbValue* row)
+{
+    const std::size_t width = table.m_columns.size();
+    for (std::size_t i = 0; i < width; ++i)
+    {
+        CDbValue& value = row[i];
+        if (value.GetKind() != CDbValue::kindText)
+            continue;
+        // A text that stands as it is stays where it is, without a copy.
+        const CString& given = value.TextRef();
+        const int length = given.GetLength();
+        const int size = table.m_columns[i].size;
+        const char last = length > 0 ? given[length - 1] : ' ';
+        if ((size <= 0 || length <= size) && last != ' ' && !(last >= '\t' && last <= '\r'))
+            continue;
+        CDbValue stored;
+        if (TextToStore(given, stored) && size > 0 && stored.TextRef().GetLength() > size)
+            stored = CDbValue(stored.TextRef().Left(size));
+        value = std::move(stored);
+    }
+}
+} // namespace
+
+CDbValue* CResultsTableWriter::BeginBuiltRow(COpenResultsTable* pTable, bool& bRefused)
+{
+    bRefused = false;
+    if (!pTable || !pTable->m_pDb || pTable->m_bRowOpen || !pTable->HasInsert() || pTable->m_bDefining ||
+        pTable->m_columns.empty() || TakenByServerStore(*pTable))
+        return nullptr;
+    try
+    {
+        pTable->m_pDb->EnsureTransaction();
+        return pTable->m_pDb->BeginRowInPlace(*pTable);
+    }
+    catch (CDbException* e)
+    {
+        bRefused = true;
+        ReportTableFailure("CAddNewRecord", CString(), pTable, TakeDbExceptionText(e));
+        return nullptr;
+    }
+}
+
+BOOL CResultsTableWriter::EndBuiltRow(COpenResultsTable* pTable)
+{
+    if (!pTable || !pTable->m_pDb)
+        return ReportTableFailure("CUpdateRecord", CString(), pTable, "no record is being added");
+    const std::size_t width = pTable->m_columns.size();
+    StoreTexts(*pTable, pTable->m_pending.data() + (pTable->m_pending.size() - width));
+    try
+    {
+        pTable->m_pDb->EndRowInPlace(*pTable);
+    }
+    catch (CDbException* e)
+    {
+        return ReportTableFailure("CUpdateRecord", CString(), pTable, TakeDbExceptionText(e));
+    }
+    return TRUE;
+}
+
+void CResultsTableWriter::DropBuiltRow(COpenResultsTable* pTable)
+{
+    if (pTable && pTable->m_pDb)
+        pTable->m_pDb->DropRowInPlace(*pTable);
+}
+
 BOOL CResultsTableWriter::CStoreRows(COpenResultsTable* pTable, std::vector<CDbValue>& rows)
 {
     if (!pTable)
@@ -1437,23 +1506,8 @@ BOOL CResultsTableWriter::CStoreRows(COpenResultsTable* pTable, std::vector<CDbV
         return ReportTableFailure("CUpdateRecord", CString(), pTable, "the rows do not match the table's columns");
     }
     // Texts as the text setters leave them (a text of blanks leaves its column null).
-    for (std::size_t i = 0; i < rows.size(); ++i)
-    {
-        CDbValue& value = rows[i];
-        if (value.GetKind() != CDbValue::kindText)
-            continue;
-        // A text that stands as it is stays where it is, without a copy.
-        const CString& given = value.TextRef();
-        const int length = given.GetLength();
-        const int size = pTable->m_columns[i % width].size;
-        const char last = length > 0 ? given[length - 1] : ' ';
-        if ((size <= 0 || length <= size) && last != ' ' && !(last >= '\t' && last <= '\r'))
-            continue;
-        CDbValue stored;
-        if (TextToStore(given, stored) && size > 0 && stored.TextRef().GetLength() > size)
-            stored = CDbValue(stored.TextRef().Left(size));
-        value = std::move(stored);
-    }
+    for (std::size_t at = 0; at < rows.size(); at += width)
+        StoreTexts(*pTable, rows.data() + at);
     if (TakenByServerStore(*pTable))
     {
         // The server store is handed each row as CUpdateRecord hands it.
@@ -1509,4 +1563,98 @@ BOOL CResultsTableWriter::HandToServerStore(COpenResultsTable* pTable)
         return ReportTableFailure("CUpdateRecord", CString(), nullptr,
                                   "the server results store refused the record of table " + pTable->m_strName);
     return TRUE;
+}
+
+CTableRows::CTableRows(CResultsTableWriter& writer, COpenResultsTable* pTable, const char* const* names,
+                       std::size_t count, bool bListKept)
+    : m_writer(writer), m_pTable(pTable), m_names(names)
+{
+    if (!bListKept)
+        for (std::size_t c = 0; pTable && c < count; ++c)
+            m_at.push_back(writer.ColumnIndex(pTable, names[c]));
+    else if (const int* at = writer.ColumnPlaces(pTable, names, count))
+        m_at.assign(at, at + count);
+    m_bPlaced = pTable && m_at.size() == count && std::none_of(m_at.begin(), m_at.end(), [](int at) { return at < 0; });
+}
+
+CTableRows::~CTableRows()
+{
+    if (m_pRow)
+        m_writer.DropBuiltRow(m_pTable);
+}
+
+BOOL CTableRows::Begin()
+{
+    if (m_pRow)
+    {
+        m_writer.DropBuiltRow(m_pTable);
+        m_pRow = nullptr;
+    }
+    if (m_bPlaced)
+    {
+        bool refused = false;
+        m_pRow = m_writer.BeginBuiltRow(m_pTable, refused);
+        if (refused)
+            return FALSE;
+        if (m_pRow)
+            return TRUE;
+    }
+    return m_writer.CAddNewRecord(m_pTable);
+}
+
+BOOL CTableRows::Set(std::size_t c, CDbValue&& value)
+{
+    m_pRow[m_at[c]] = std::move(value);
+    return TRUE;
+}
+
+BOOL CTableRows::Long(std::size_t c, long value)
+{
+    if (m_pRow)
+        return Set(c, CDbValue(value));
+    return m_bPlaced ? m_writer.CSetIntegerValueAt(m_pTable, m_at[c], value)
+                     : m_writer.CSetIntegerValue(m_pTable, m_names[c], value);
+}
+
+BOOL CTableRows::Short(std::size_t c, int value)
+{
+    const short s = static_cast<short>(value);
+    if (m_pRow)
+        return Set(c, CDbValue(static_cast<int>(s)));
+    return m_bPlaced ? m_writer.CSetShortIntegerValueAt(m_pTable, m_at[c], s)
+                     : m_writer.CSetShortIntegerValue(m_pTable, m_names[c], s);
+}
+
+BOOL CTableRows::Double(std::size_t c, double value)
+{
+    if (m_pRow)
+        return Set(c, CDbValue(value));
+    return m_bPlaced ? m_writer.CSetDoubleValueAt(m_pTable, m_at[c], value)
+                     : m_writer.CSetDoubleValue(m_pTable, m_names[c], value);
+}
+
+BOOL CTableRows::Text(std::size_t c, const CString& text, int nMax)
+{
+    const bool cut = nMax > 0 && text.GetLength() > nMax;
+    // The row's texts are trimmed and cut to their columns when it ends.
+    if (m_pRow)
+        return Set(c, CDbValue(cut ? text.Left(nMax) : text));
+    return m_bPlaced ? m_writer.CSetTextValueAt(m_pTable, m_at[c], cut ? text.Left(nMax) : text)
+                     : m_writer.CSetTextValue(m_pTable, m_names[c], cut ? text.Left(nMax) : text);
+}
+
+BOOL CTableRows::Date(std::size_t c, double oleDate)
+{
+    if (m_pRow)
+        return Set(c, oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
+    return m_bPlaced ? m_writer.CSetDateTimeValueAt(m_pTable, m_at[c], oleDate)
+                     : m_writer.CSetDateTimeValue(m_pTable, m_names[c], oleDate);
+}
+
+BOOL CTableRows::End()
+{
+    if (!m_pRow)
+        return m_writer.CUpdateRecord(m_pTable);
+    m_pRow = nullptr;
+    return m_writer.EndBuiltRow(m_pTable);
 }

@@ -54,6 +54,61 @@ public:
     virtual const CModelSettingValues& SettingsOf(const CQuorModelFile* pModel) const;
 };
 
+class CResultsTableWriter;
+
+// Rows of one table built whole: each value put straight at the place of its
+// column, the places found once per table handle (ColumnPlaces, the names a
+// list in static storage), and each row built in place among the rows the
+// table holds back for its next batch (CResultsTableWriter::BeginBuiltRow),
+// without a row of its own to be moved. The values are stored as the
+// setters store them (texts as CSetTextValue takes them). Where rows cannot
+// be built so (a file that takes rows one by one, rows handed to a server
+// store) the values are set by place; a table that lacks one of the columns
+// gets its rows value by value through the setters by name, which name the
+// missing column. One row at a time is built in a table; a row begun and
+// not ended goes with the builder.
+class CTableRows
+{
+public:
+    template <std::size_t N>
+    CTableRows(CResultsTableWriter& writer, COpenResultsTable* pTable, const char* const (&names)[N])
+        : CTableRows(writer, pTable, names, N)
+    {
+    }
+    // bListKept: the names are a list in static storage, whose places the
+    // handle keeps; otherwise they are looked up for this builder alone (the
+    // names then live as long as the builder).
+    CTableRows(CResultsTableWriter& writer, COpenResultsTable* pTable, const char* const* names, std::size_t count,
+               bool bListKept = true);
+    ~CTableRows();
+    CTableRows(const CTableRows&) = delete;
+    CTableRows& operator=(const CTableRows&) = delete;
+
+    // Starts a row, every column null; FALSE (reported) when refused.
+    BOOL Begin();
+    BOOL Long(std::size_t c, long value);
+    BOOL Short(std::size_t c, int value);
+    BOOL Double(std::size_t c, double value);
+    // At most nMax characters of the text (0: all of it).
+    BOOL Text(std::size_t c, const CString& text, int nMax = 0);
+    // An OLE date; 0.0 leaves the column null.
+    BOOL Date(std::size_t c, double oleDate);
+    // Stores the row; FALSE (reported) when refused.
+    BOOL End();
+    // The columns are all set by their places.
+    bool Placed() const { return m_bPlaced; }
+
+private:
+    BOOL Set(std::size_t c, CDbValue&& value);
+
+    CResultsTableWriter& m_writer;
+    COpenResultsTable* m_pTable;
+    const char* const* m_names;
+    std::vector<int> m_at;
+    bool m_bPlaced = false;
+    CDbValue* m_pRow = nullptr; // the row built in place, while it is
+};
+
 class CResultsTableWriter
 {
 public:
@@ -138,6 +193,16 @@ public:
     // where nothing is set); texts are taken as CSetTextValue takes them.
     // The values are moved away (rows is left empty). A null handle answers FALSE.
     BOOL CStoreRows(COpenResultsTable* pTable, std::vector<CDbValue>& rows);
+    // A row built in place among the rows the table holds back for its next
+    // batch: its values, one per column and every one null, valid until the
+    // row ends; null (nothing reported) when the table's rows cannot be built
+    // so (a file that takes rows one by one, a server store that is handed
+    // them, a record being added or changed), or (reported) when the table
+    // takes no rows. EndBuiltRow stores the row as CUpdateRecord stores
+    // one (texts taken as CSetTextValue takes them); DropBuiltRow lets it go.
+    CDbValue* BeginBuiltRow(COpenResultsTable* pTable, bool& bRefused);
+    BOOL EndBuiltRow(COpenResultsTable* pTable);
+    void DropBuiltRow(COpenResultsTable* pTable);
     // Starts changing the record stored last in the table (its highest row;
     // SQLite results databases only): the record's values are read back, the
     // set calls change them and CUpdateRecord rewrites it. Null handles
