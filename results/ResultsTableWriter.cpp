@@ -1569,12 +1569,17 @@ CTableRows::CTableRows(CResultsTableWriter& writer, COpenResultsTable* pTable, c
                        std::size_t count, bool bListKept)
     : m_writer(writer), m_pTable(pTable), m_names(names)
 {
-    if (!bListKept)
-        for (std::size_t c = 0; pTable && c < count; ++c)
-            m_at.push_back(writer.ColumnIndex(pTable, names[c]));
-    else if (const int* at = writer.ColumnPlaces(pTable, names, count))
-        m_at.assign(at, at + count);
-    m_bPlaced = pTable && m_at.size() == count && std::none_of(m_at.begin(), m_at.end(), [](int at) { return at < 0; });
+    if (!pTable)
+        return;
+    if (bListKept)
+        m_at = writer.ColumnPlaces(pTable, names, count);
+    else
+    {
+        for (std::size_t c = 0; c < count; ++c)
+            m_ownPlaces.push_back(writer.ColumnIndex(pTable, names[c]));
+        m_at = m_ownPlaces.data();
+    }
+    m_bPlaced = m_at && std::none_of(m_at, m_at + count, [](int at) { return at < 0; });
 }
 
 CTableRows::~CTableRows()

@@ -104,7 +104,10 @@ private:
     CResultsTableWriter& m_writer;
     COpenResultsTable* m_pTable;
     const char* const* m_names;
-    std::vector<int> m_at;
+    // The places: those the handle keeps for a kept list (its places stay
+    // where they are while no column is added), else the builder's own.
+    const int* m_at = nullptr;
+    std::vector<int> m_ownPlaces;
     bool m_bPlaced = false;
     CDbValue* m_pRow = nullptr; // the row built in place, while it is
 };

@@ -52,6 +52,11 @@ COpenResultsTable* CDbObject::StartRow(const char* pszTable)
     return t;
 }
 
+COpenResultsTable* CDbObject::OpenRowTable(const char* pszTable)
+{
+    return m_pExport ? m_pExport->Tables().OpenModelTable(pszTable, m_pExport->m_pMainModel) : nullptr;
+}
+
 BOOL CDbObject::SetLong(COpenResultsTable* t, const char* col, long v)
 {
     return m_pExport->Tables().CSetIntegerValue(t, col, v);

@@ -214,37 +214,45 @@ BOOL CDbStream::Write(long nSolutionId, long nCaseId, long nNodeId)
                                            "LiquidConversion",
                                            "GlobalReportOrder",
                                            "UserDefinedReportOrder"};
-    COpenResultsTable* t = StartRow("PrStream");
+    COpenResultsTable* t = OpenRowTable("PrStream");
     if (!t)
         return FALSE;
-    CPlacedRow row(*this, t, kColumns);
-    if (!row.Long(0, nSolutionId) || !row.Long(1, nCaseId) || !row.Long(2, nNodeId) || !row.Long(3, m_nId) ||
-        !row.Text(4, m_strTag) || !row.Text(5, m_strDescription, 20) || !row.Short(6, m_nReportOrder) ||
-        !row.Text(7, m_strReportTag) || !row.Text(8, m_strDomainTag) || !row.Short(9, m_bDummy) ||
-        !row.Double(10, m_fLiquidConversion) || !row.Short(11, m_nGlobalReportOrder))
+    CTableRows row(m_pExport->Tables(), t, kColumns);
+    if (!row.Begin() || !row.Long(0, nSolutionId) || !row.Long(1, nCaseId) || !row.Long(2, nNodeId) ||
+        !row.Long(3, m_nId) || !row.Text(4, m_strTag) || !row.Text(5, m_strDescription, 20) ||
+        !row.Short(6, m_nReportOrder) || !row.Text(7, m_strReportTag) || !row.Text(8, m_strDomainTag) ||
+        !row.Short(9, m_bDummy) || !row.Double(10, m_fLiquidConversion) || !row.Short(11, m_nGlobalReportOrder))
         return FALSE;
     if (m_nUserReportOrder >= 1 && !row.Short(12, m_nUserReportOrder))
         return FALSE;
-    return Store(t);
+    return row.End();
 }
 
 BOOL CDbQuality::Write(long nSolutionId, long nCaseId, long nModelId)
 {
-    COpenResultsTable* t = StartRow("PrQuality");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "ModelID", nModelId) && SetLong(t, "QualityID", m_nId) && SetText(t, "Tag", m_strTag) &&
-           SetText(t, "Description", m_strDescription, 20) && SetFinite(t, "LowerLimit", m_dLowerLimit) &&
-           SetFinite(t, "UpperLimit", m_dUpperLimit) && SetShort(t, "ReportOrder", m_nReportOrder) &&
-           SetText(t, "ReportTag", m_strReportTag) && SetText(t, "DomainTag", m_strDomainTag) &&
-           SetShort(t, "VWBasisID", m_nVWBasisID) && Store(t);
+    static const char* const kColumns[] = {"SolutionID",  "CaseID",     "ModelID",     "QualityID",
+                                           "Tag",         "Description", "LowerLimit", "UpperLimit",
+                                           "ReportOrder", "ReportTag",   "DomainTag",  "VWBasisID"};
+    COpenResultsTable* t = OpenRowTable("PrQuality");
+    if (!t)
+        return FALSE;
+    CTableRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nModelId) &&
+           row.Long(3, m_nId) && row.Text(4, m_strTag) && row.Text(5, m_strDescription, 20) &&
+           (IsUnsetResultValue(m_dLowerLimit) || row.Double(6, m_dLowerLimit)) &&
+           (IsUnsetResultValue(m_dUpperLimit) || row.Double(7, m_dUpperLimit)) && row.Short(8, m_nReportOrder) &&
+           row.Text(9, m_strReportTag) && row.Text(10, m_strDomainTag) && row.Short(11, m_nVWBasisID) && row.End();
 }
 
 BOOL CDbUOM::Write(long nSolutionId, long nCaseId, long nModelId)
 {
-    COpenResultsTable* t = StartRow("PrUOMType");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "ModelID", nModelId) && SetShort(t, "UOMTypeID", m_nId) && SetText(t, "Description", m_strTag) &&
-           SetDouble(t, "STDCONV", m_dSTDCONV) && Store(t);
+    static const char* const kColumns[] = {"SolutionID", "CaseID", "ModelID", "UOMTypeID", "Description", "STDCONV"};
+    COpenResultsTable* t = OpenRowTable("PrUOMType");
+    if (!t)
+        return FALSE;
+    CTableRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nModelId) &&
+           row.Short(3, m_nId) && row.Text(4, m_strTag) && row.Double(5, m_dSTDCONV) && row.End();
 }
 
 BOOL CDbAlternate::Write(long nSolutionId, long nCaseId, long nId, bool bStream)
@@ -630,12 +638,20 @@ BOOL CDbBound::Write(long nSolutionId, long nCaseId, long nPeriodId)
 
 BOOL CDbMaterialBalance::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bMaterial)
 {
-    COpenResultsTable* t = StartPeriodRow(bMaterial ? "PrMaterialBalance" : "PrUtilityBalance", nSolutionId, nCaseId,
-                                          nPeriodId, "ModelID", bMaterial ? "StreamID" : "UtilityID");
-    return t && SetDouble(t, "Activity", m_dActivity) && SetDouble(t, "Slack", m_dSlack) &&
-           SetDouble(t, "MarginalValue", m_dMarginalValue) && SetShort(t, "VWBasisID", m_nVWBasisID) &&
-           SetShort(t, "OutofBalanceFlag", m_nOutofBalanceFlag) &&
-           SetShort(t, "VWBasisConverted", m_bConverted == 1 ? 1 : 0) && Store(t);
+    static const char* const kColumns[][11] = {{"SolutionID", "CaseID", "PeriodID", "ModelID", "StreamID", "Activity",
+                                                "Slack", "MarginalValue", "VWBasisID", "OutofBalanceFlag",
+                                                "VWBasisConverted"},
+                                               {"SolutionID", "CaseID", "PeriodID", "ModelID", "UtilityID", "Activity",
+                                                "Slack", "MarginalValue", "VWBasisID", "OutofBalanceFlag",
+                                                "VWBasisConverted"}};
+    COpenResultsTable* t = OpenRowTable(bMaterial ? "PrMaterialBalance" : "PrUtilityBalance");
+    if (!t)
+        return FALSE;
+    CTableRows row(m_pExport->Tables(), t, kColumns[bMaterial ? 0 : 1], std::size(kColumns[0]));
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
+           row.Long(3, m_nOwnerId) && row.Long(4, m_nId) && row.Double(5, m_dActivity) && row.Double(6, m_dSlack) &&
+           row.Double(7, m_dMarginalValue) && row.Short(8, m_nVWBasisID) && row.Short(9, m_nOutofBalanceFlag) &&
+           row.Short(10, m_bConverted == 1 ? 1 : 0) && row.End();
 }
 
 BOOL CDbLocalCostPrice::Write(long nSolutionId, long nCaseId, long nPeriodId)
@@ -646,17 +662,28 @@ BOOL CDbLocalCostPrice::Write(long nSolutionId, long nCaseId, long nPeriodId)
 
 BOOL CDbEcoSum::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartRow("PrEconomicSummary");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) &&
-           SetShort(t, "EconomicSummaryTypeID", m_nId) && SetDouble(t, "Activity", m_dActivity) && Store(t);
+    static const char* const kColumns[] = {"SolutionID", "CaseID",   "PeriodID", "ModelID",
+                                           "EconomicSummaryTypeID", "Activity"};
+    COpenResultsTable* t = OpenRowTable("PrEconomicSummary");
+    if (!t)
+        return FALSE;
+    CTableRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
+           row.Long(3, m_nOwnerId) && row.Short(4, m_nId) && row.Double(5, m_dActivity) && row.End();
 }
 
 BOOL CDbStreamQuality::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartPeriodRow("PrStreamQuality", nSolutionId, nCaseId, nPeriodId, "NodeID", "StreamID");
-    return t && SetLong(t, "QualityID", m_nQualityID) && SetDouble(t, "Value", m_dValue) &&
-           SetFinite(t, "InitialValue", m_dInitialValue) && SetShort(t, "OriginID", m_nOriginID) && Store(t);
+    static const char* const kColumns[] = {"SolutionID", "CaseID", "PeriodID",     "NodeID",
+                                           "StreamID",   "QualityID", "Value", "InitialValue", "OriginID"};
+    COpenResultsTable* t = OpenRowTable("PrStreamQuality");
+    if (!t)
+        return FALSE;
+    CTableRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
+           row.Long(3, m_nOwnerId) && row.Long(4, m_nId) && row.Long(5, m_nQualityID) && row.Double(6, m_dValue) &&
+           (IsUnsetResultValue(m_dInitialValue) || row.Double(7, m_dInitialValue)) && row.Short(8, m_nOriginID) &&
+           row.End();
 }
 
 BOOL CDbStreamQuality::WriteUpdatedPGuess(long nSolutionId, long nCaseId, long nPeriodId)
@@ -758,9 +785,13 @@ BOOL CDbSusceptibility::Write(long nSolutionId, long nCaseId, long nPeriodId)
 BOOL CDbVTW::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bReportWriter)
 {
     const double value = IsUnsetResultValue(m_dValue) || m_dValue == 0 ? 1.0 : m_dValue;
-    COpenResultsTable* t =
-        StartPeriodRow(bReportWriter ? "PrRWVTW" : "PrVTW", nSolutionId, nCaseId, nPeriodId, "NodeID", "StreamID");
-    return t && SetDouble(t, "Value", value) && Store(t);
+    static const char* const kColumns[] = {"SolutionID", "CaseID", "PeriodID", "NodeID", "StreamID", "Value"};
+    COpenResultsTable* t = OpenRowTable(bReportWriter ? "PrRWVTW" : "PrVTW");
+    if (!t)
+        return FALSE;
+    CTableRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
+           row.Long(3, m_nOwnerId) && row.Long(4, m_nId) && row.Double(5, value) && row.End();
 }
 
 BOOL CDbPRow::Write(long nSolutionId, long nCaseId, long nPeriodId)
@@ -818,14 +849,14 @@ BOOL CDbLinkData::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bSt
         "SolutionID", "CaseID",           "PeriodID",      "ModelID",
         "SourceID",   "SourceUnitTypeID", "DestinationID", "DestinationUnitTypeID",
         "UtilityID",  "FromValue",        "ToValue"};
-    COpenResultsTable* t = StartRow(bStream ? "PrLink" : "PrUtilityLink");
+    COpenResultsTable* t = OpenRowTable(bStream ? "PrLink" : "PrUtilityLink");
     if (!t)
         return FALSE;
-    CPlacedRow row = bStream ? CPlacedRow(*this, t, kStreamColumns) : CPlacedRow(*this, t, kUtilityColumns);
-    return row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) && row.Long(3, m_nOwnerId) &&
-           row.Long(4, m_nSourceID) && row.Short(5, m_nSourceUnitTypeID) && row.Long(6, m_nDestinationID) &&
-           row.Short(7, m_nDestinationUnitTypeID) && row.Long(8, m_nId) && row.Double(9, m_dFromValue * 1000) &&
-           row.Double(10, m_dToValue * 1000) && Store(t);
+    CTableRows row(m_pExport->Tables(), t, bStream ? kStreamColumns : kUtilityColumns, std::size(kStreamColumns));
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
+           row.Long(3, m_nOwnerId) && row.Long(4, m_nSourceID) && row.Short(5, m_nSourceUnitTypeID) &&
+           row.Long(6, m_nDestinationID) && row.Short(7, m_nDestinationUnitTypeID) && row.Long(8, m_nId) &&
+           row.Double(9, m_dFromValue * 1000) && row.Double(10, m_dToValue * 1000) && row.End();
 }
 
 BOOL CDbLinkData::WriteLegacyLink(long, long nCaseId, const CString& strPeriod)
@@ -877,13 +908,13 @@ BOOL CDbGroupMember::Write(long nSolutionId, long nCaseId, long nGroupPeriodId, 
 {
     static const char* const kColumns[] = {"SolutionID",   "CaseID",   "GroupNodeID",    "GroupID", "GroupPeriodID",
                                            "MemberNodeID", "MemberID", "MemberPeriodID", "MarketID"};
-    COpenResultsTable* t = StartRow("PrGroupMember");
+    COpenResultsTable* t = OpenRowTable("PrGroupMember");
     if (!t)
         return FALSE;
-    CPlacedRow row(*this, t, kColumns);
-    return row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nGroupNodeId) && row.Long(3, nGroupId) &&
-           row.Long(4, nGroupPeriodId) && row.Long(5, m_nOwnerId) && row.Long(6, m_nId) &&
-           row.Long(7, m_nMemberPeriodID) && row.Long(8, m_nMarketID) && Store(t);
+    CTableRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nGroupNodeId) &&
+           row.Long(3, nGroupId) && row.Long(4, nGroupPeriodId) && row.Long(5, m_nOwnerId) && row.Long(6, m_nId) &&
+           row.Long(7, m_nMemberPeriodID) && row.Long(8, m_nMarketID) && row.End();
 }
 
 double CDbUnitOp::GetReportedActivity()
