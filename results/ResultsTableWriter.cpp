@@ -1486,6 +1486,14 @@ void CResultsTableWriter::DropBuiltRow(COpenResultsTable* pTable)
         pTable->m_pDb->DropRowInPlace(*pTable);
 }
 
+BOOL CResultsTableWriter::RefuseMissingColumn(const char* pszOperation, COpenResultsTable* pTable,
+                                              const char* pszColumn)
+{
+    CString made;
+    return ReportTableFailure(pszOperation, CString(StoredColumnName(pszColumn, made)), pTable,
+                              "the table has no such column");
+}
+
 BOOL CResultsTableWriter::CStoreRows(COpenResultsTable* pTable, std::vector<CDbValue>& rows)
 {
     if (!pTable)
@@ -1595,7 +1603,7 @@ BOOL CTableRows::Begin()
         m_writer.DropBuiltRow(m_pTable);
         m_pRow = nullptr;
     }
-    if (m_bPlaced)
+    if (m_at)
     {
         bool refused = false;
         m_pRow = m_writer.BeginBuiltRow(m_pTable, refused);
@@ -1607,8 +1615,10 @@ BOOL CTableRows::Begin()
     return m_writer.CAddNewRecord(m_pTable);
 }
 
-BOOL CTableRows::Set(std::size_t c, CDbValue&& value)
+BOOL CTableRows::Set(const char* pszOperation, std::size_t c, CDbValue&& value)
 {
+    if (!HasPlace(c))
+        return m_writer.RefuseMissingColumn(pszOperation, m_pTable, m_names[c]);
     m_pRow[m_at[c]] = std::move(value);
     return TRUE;
 }
@@ -1616,44 +1626,45 @@ BOOL CTableRows::Set(std::size_t c, CDbValue&& value)
 BOOL CTableRows::Long(std::size_t c, long value)
 {
     if (m_pRow)
-        return Set(c, CDbValue(value));
-    return m_bPlaced ? m_writer.CSetIntegerValueAt(m_pTable, m_at[c], value)
-                     : m_writer.CSetIntegerValue(m_pTable, m_names[c], value);
+        return Set("CSetIntegerValue", c, CDbValue(value));
+    return HasPlace(c) ? m_writer.CSetIntegerValueAt(m_pTable, m_at[c], value)
+                       : m_writer.CSetIntegerValue(m_pTable, m_names[c], value);
 }
 
 BOOL CTableRows::Short(std::size_t c, int value)
 {
     const short s = static_cast<short>(value);
     if (m_pRow)
-        return Set(c, CDbValue(static_cast<int>(s)));
-    return m_bPlaced ? m_writer.CSetShortIntegerValueAt(m_pTable, m_at[c], s)
-                     : m_writer.CSetShortIntegerValue(m_pTable, m_names[c], s);
+        return Set("CSetShortIntegerValue", c, CDbValue(static_cast<int>(s)));
+    return HasPlace(c) ? m_writer.CSetShortIntegerValueAt(m_pTable, m_at[c], s)
+                       : m_writer.CSetShortIntegerValue(m_pTable, m_names[c], s);
 }
 
 BOOL CTableRows::Double(std::size_t c, double value)
 {
     if (m_pRow)
-        return Set(c, CDbValue(value));
-    return m_bPlaced ? m_writer.CSetDoubleValueAt(m_pTable, m_at[c], value)
-                     : m_writer.CSetDoubleValue(m_pTable, m_names[c], value);
+        return Set("CSetDoubleValue", c, CDbValue(value));
+    return HasPlace(c) ? m_writer.CSetDoubleValueAt(m_pTable, m_at[c], value)
+                       : m_writer.CSetDoubleValue(m_pTable, m_names[c], value);
 }
 
 BOOL CTableRows::Text(std::size_t c, const CString& text, int nMax)
 {
     const bool cut = nMax > 0 && text.GetLength() > nMax;
-    // The row's texts are trimmed and cut to their columns when it ends.
+    // The row's texts are trimmed and cut to their columns when it ends; a
+    // text of blanks sets nothing, as the setter's.
     if (m_pRow)
-        return Set(c, CDbValue(cut ? text.Left(nMax) : text));
-    return m_bPlaced ? m_writer.CSetTextValueAt(m_pTable, m_at[c], cut ? text.Left(nMax) : text)
-                     : m_writer.CSetTextValue(m_pTable, m_names[c], cut ? text.Left(nMax) : text);
+        return Set("CSetTextValue", c, CDbValue(cut ? text.Left(nMax) : text));
+    return HasPlace(c) ? m_writer.CSetTextValueAt(m_pTable, m_at[c], cut ? text.Left(nMax) : text)
+                       : m_writer.CSetTextValue(m_pTable, m_names[c], cut ? text.Left(nMax) : text);
 }
 
 BOOL CTableRows::Date(std::size_t c, double oleDate)
 {
     if (m_pRow)
-        return Set(c, oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
-    return m_bPlaced ? m_writer.CSetDateTimeValueAt(m_pTable, m_at[c], oleDate)
-                     : m_writer.CSetDateTimeValue(m_pTable, m_names[c], oleDate);
+        return Set("CSetDateTimeValue", c, oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
+    return HasPlace(c) ? m_writer.CSetDateTimeValueAt(m_pTable, m_at[c], oleDate)
+                       : m_writer.CSetDateTimeValue(m_pTable, m_names[c], oleDate);
 }
 
 BOOL CTableRows::End()

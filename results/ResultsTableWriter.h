@@ -63,10 +63,10 @@ class CResultsTableWriter;
 // without a row of its own to be moved. The values are stored as the
 // setters store them (texts as CSetTextValue takes them). Where rows cannot
 // be built so (a file that takes rows one by one, rows handed to a server
-// store) the values are set by place; a table that lacks one of the columns
-// gets its rows value by value through the setters by name, which name the
-// missing column. One row at a time is built in a table; a row begun and
-// not ended goes with the builder.
+// store) the values are set by place. A column of the list the table lacks
+// is refused, named, when the row sets it, as the setters by name refuse
+// it. One row at a time is built in a table; a row begun and not ended goes
+// with the builder.
 class CTableRows
 {
 public:
@@ -95,11 +95,12 @@ public:
     BOOL Date(std::size_t c, double oleDate);
     // Stores the row; FALSE (reported) when refused.
     BOOL End();
-    // The columns are all set by their places.
+    // The table has every column of the list.
     bool Placed() const { return m_bPlaced; }
 
 private:
-    BOOL Set(std::size_t c, CDbValue&& value);
+    BOOL Set(const char* pszOperation, std::size_t c, CDbValue&& value);
+    bool HasPlace(std::size_t c) const { return m_at && m_at[c] >= 0; }
 
     CResultsTableWriter& m_writer;
     COpenResultsTable* m_pTable;
@@ -206,6 +207,8 @@ public:
     CDbValue* BeginBuiltRow(COpenResultsTable* pTable, bool& bRefused);
     BOOL EndBuiltRow(COpenResultsTable* pTable);
     void DropBuiltRow(COpenResultsTable* pTable);
+    // Refuses, reported, a value for a column the table lacks.
+    BOOL RefuseMissingColumn(const char* pszOperation, COpenResultsTable* pTable, const char* pszColumn);
     // Starts changing the record stored last in the table (its highest row;
     // SQLite results databases only): the record's values are read back, the
     // set calls change them and CUpdateRecord rewrites it. Null handles

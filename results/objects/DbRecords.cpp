@@ -952,27 +952,27 @@ BOOL CDbUnitOp::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bGrou
             m_nFeedFlag = a >= 0 ? 1 : 0;
     }
     const char* table = nullptr;
-    const char* item = nullptr;
+    int item = 0; // the list of the item's column
     switch (m_nKind)
     {
     case KIND_NONE: return TRUE;
     case KIND_MATERIAL:
         table = bGroup ? "PrGroupUnitMaterial" : "PrUnitOperationMaterial";
-        item = "StreamID";
+        item = 0;
         break;
     case KIND_CAPACITY:
         table = bGroup ? "PrGroupUnitCapacity" : "PrUnitOperationCapacity";
-        item = "CapacityID";
+        item = 1;
         break;
     case KIND_UTILITY:
         table = bGroup ? "PrGroupUnitUtility" : "PrUnitOperationUtility";
-        item = "UtilityID";
+        item = 2;
         break;
     case KIND_PROCESS_LIMIT:
         if (bGroup)
             return FALSE;
         table = "PrUnitProcessLimit";
-        item = "ProcessCapacityID";
+        item = 3;
         break;
     default: return FALSE;
     }
@@ -990,22 +990,32 @@ BOOL CDbUnitOp::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bGrou
         kActivity,
         kFeed,
         kMarginal,
-        kOrder
+        kOrder,
+        kItem
     };
-    static const char* const kColumns[] = {"SolutionID", "CaseID",   "PeriodID", "ModelID",       "GroupUnitID",
-                                           "UnitID",     "Activity", "FeedFlag", "MarginalValue", "ReportOrder"};
-    COpenResultsTable* t = StartRow(table);
+    // The lists with each kind's item column last.
+    static const char* const kColumns[][11] = {
+        {"SolutionID", "CaseID", "PeriodID", "ModelID", "GroupUnitID", "UnitID", "Activity", "FeedFlag",
+         "MarginalValue", "ReportOrder", "StreamID"},
+        {"SolutionID", "CaseID", "PeriodID", "ModelID", "GroupUnitID", "UnitID", "Activity", "FeedFlag",
+         "MarginalValue", "ReportOrder", "CapacityID"},
+        {"SolutionID", "CaseID", "PeriodID", "ModelID", "GroupUnitID", "UnitID", "Activity", "FeedFlag",
+         "MarginalValue", "ReportOrder", "UtilityID"},
+        {"SolutionID", "CaseID", "PeriodID", "ModelID", "GroupUnitID", "UnitID", "Activity", "FeedFlag",
+         "MarginalValue", "ReportOrder", "ProcessCapacityID"}};
+    COpenResultsTable* t = OpenRowTable(table);
     if (!t)
         return FALSE;
-    CPlacedRow row(*this, t, kColumns);
-    if (!row.Long(kSolution, nSolutionId) || !row.Long(kCase, nCaseId) || (!limit && !row.Long(kPeriod, nPeriodId)) ||
-        !row.Long(kModel, m_nOwnerId) || !row.Long(bGroup ? kGroupUnit : kUnit, m_nId) || !SetLong(t, item, m_nItemID))
+    CTableRows row(m_pExport->Tables(), t, kColumns[item], std::size(kColumns[item]));
+    if (!row.Begin() || !row.Long(kSolution, nSolutionId) || !row.Long(kCase, nCaseId) ||
+        (!limit && !row.Long(kPeriod, nPeriodId)) || !row.Long(kModel, m_nOwnerId) ||
+        !row.Long(bGroup ? kGroupUnit : kUnit, m_nId) || !row.Long(kItem, m_nItemID))
         return FALSE;
     if (!limit && !(row.Double(kActivity, written) && row.Short(kFeed, m_nFeedFlag)))
         return FALSE;
     if (m_nKind == KIND_MATERIAL && !row.Double(kMarginal, m_dMarginalValue))
         return FALSE;
-    return row.Short(kOrder, m_nReportOrder) && Store(t);
+    return row.Short(kOrder, m_nReportOrder) && row.End();
 }
 
 BOOL CDbUnitOp::WriteReportWriter(long nSolutionId, long nCaseId, long nPeriodId)

@@ -1247,8 +1247,8 @@ TEST_F(ResultsDbTest, RowsBuiltWholeAreStoredAsTheSettersStoreThem)
     EXPECT_EQ(Sqlite(DbFile(), "SELECT COUNT(*), SUM(rowid = DepotID) FROM PrBuilt"), "20|20\n");
 }
 
-// A table that lacks one of the builder's columns gets its rows value by
-// value: the refusal names the missing column and the table.
+// A column of the builder's list that the table lacks stores the rows that
+// leave it unset; a row that sets it is refused, naming the column and the table.
 TEST_F(ResultsDbTest, ARowBuiltWholeForAMissingColumnNamesIt)
 {
     CResultsTableWriter& w = m_export.Tables();
@@ -1258,6 +1258,9 @@ TEST_F(ResultsDbTest, ARowBuiltWholeForAMissingColumnNamesIt)
     static const char* const kNames[] = {"DepotID", "Missing"};
     CTableRows row(w, t, kNames);
     EXPECT_FALSE(row.Placed());
+    ASSERT_TRUE(row.Begin() && row.Long(0, 7) && row.End());
+    ASSERT_TRUE(m_export.CommitResults());
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT group_concat(DepotID) FROM PrDepot"), "7\n");
     EXPECT_TRUE(row.Begin() && row.Long(0, 1));
     EXPECT_FALSE(row.Long(1, 2));
     const std::string error(m_export.GetLastError());
