@@ -1573,7 +1573,7 @@ BOOL CResultsTableWriter::HandToServerStore(COpenResultsTable* pTable)
     return TRUE;
 }
 
-CTableRows::CTableRows(CResultsTableWriter& writer, COpenResultsTable* pTable, const char* const* names,
+CWholeRows::CWholeRows(CResultsTableWriter& writer, COpenResultsTable* pTable, const char* const* names,
                        std::size_t count, bool bListKept)
     : m_writer(writer), m_pTable(pTable), m_names(names)
 {
@@ -1590,13 +1590,13 @@ CTableRows::CTableRows(CResultsTableWriter& writer, COpenResultsTable* pTable, c
     m_bPlaced = m_at && std::none_of(m_at, m_at + count, [](int at) { return at < 0; });
 }
 
-CTableRows::~CTableRows()
+CWholeRows::~CWholeRows()
 {
     if (m_pRow)
         m_writer.DropBuiltRow(m_pTable);
 }
 
-BOOL CTableRows::Begin()
+BOOL CWholeRows::Begin()
 {
     if (m_pRow)
     {
@@ -1615,7 +1615,7 @@ BOOL CTableRows::Begin()
     return m_writer.CAddNewRecord(m_pTable);
 }
 
-BOOL CTableRows::Set(const char* pszOperation, std::size_t c, CDbValue&& value)
+BOOL CWholeRows::Set(const char* pszOperation, std::size_t c, CDbValue&& value)
 {
     if (!HasPlace(c))
         return m_writer.RefuseMissingColumn(pszOperation, m_pTable, m_names[c]);
@@ -1623,7 +1623,7 @@ BOOL CTableRows::Set(const char* pszOperation, std::size_t c, CDbValue&& value)
     return TRUE;
 }
 
-BOOL CTableRows::Long(std::size_t c, long value)
+BOOL CWholeRows::Long(std::size_t c, long value)
 {
     if (m_pRow)
         return Set("CSetIntegerValue", c, CDbValue(value));
@@ -1631,7 +1631,7 @@ BOOL CTableRows::Long(std::size_t c, long value)
                        : m_writer.CSetIntegerValue(m_pTable, m_names[c], value);
 }
 
-BOOL CTableRows::Short(std::size_t c, int value)
+BOOL CWholeRows::Short(std::size_t c, int value)
 {
     const short s = static_cast<short>(value);
     if (m_pRow)
@@ -1640,7 +1640,7 @@ BOOL CTableRows::Short(std::size_t c, int value)
                        : m_writer.CSetShortIntegerValue(m_pTable, m_names[c], s);
 }
 
-BOOL CTableRows::Double(std::size_t c, double value)
+BOOL CWholeRows::Double(std::size_t c, double value)
 {
     if (m_pRow)
         return Set("CSetDoubleValue", c, CDbValue(value));
@@ -1648,7 +1648,7 @@ BOOL CTableRows::Double(std::size_t c, double value)
                        : m_writer.CSetDoubleValue(m_pTable, m_names[c], value);
 }
 
-BOOL CTableRows::Text(std::size_t c, const CString& text, int nMax)
+BOOL CWholeRows::Text(std::size_t c, const CString& text, int nMax)
 {
     const bool cut = nMax > 0 && text.GetLength() > nMax;
     // The row's texts are trimmed and cut to their columns when it ends; a
@@ -1659,7 +1659,7 @@ BOOL CTableRows::Text(std::size_t c, const CString& text, int nMax)
                        : m_writer.CSetTextValue(m_pTable, m_names[c], cut ? text.Left(nMax) : text);
 }
 
-BOOL CTableRows::Date(std::size_t c, double oleDate)
+BOOL CWholeRows::Date(std::size_t c, double oleDate)
 {
     if (m_pRow)
         return Set("CSetDateTimeValue", c, oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
@@ -1667,7 +1667,7 @@ BOOL CTableRows::Date(std::size_t c, double oleDate)
                        : m_writer.CSetDateTimeValue(m_pTable, m_names[c], oleDate);
 }
 
-BOOL CTableRows::End()
+BOOL CWholeRows::End()
 {
     if (!m_pRow)
         return m_writer.CUpdateRecord(m_pTable);

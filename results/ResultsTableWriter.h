@@ -67,22 +67,22 @@ class CResultsTableWriter;
 // is refused, named, when the row sets it, as the setters by name refuse
 // it. One row at a time is built in a table; a row begun and not ended goes
 // with the builder.
-class CTableRows
+class CWholeRows
 {
 public:
     template <std::size_t N>
-    CTableRows(CResultsTableWriter& writer, COpenResultsTable* pTable, const char* const (&names)[N])
-        : CTableRows(writer, pTable, names, N)
+    CWholeRows(CResultsTableWriter& writer, COpenResultsTable* pTable, const char* const (&names)[N])
+        : CWholeRows(writer, pTable, names, N)
     {
     }
     // bListKept: the names are a list in static storage, whose places the
     // handle keeps; otherwise they are looked up for this builder alone (the
     // names then live as long as the builder).
-    CTableRows(CResultsTableWriter& writer, COpenResultsTable* pTable, const char* const* names, std::size_t count,
+    CWholeRows(CResultsTableWriter& writer, COpenResultsTable* pTable, const char* const* names, std::size_t count,
                bool bListKept = true);
-    ~CTableRows();
-    CTableRows(const CTableRows&) = delete;
-    CTableRows& operator=(const CTableRows&) = delete;
+    ~CWholeRows();
+    CWholeRows(const CWholeRows&) = delete;
+    CWholeRows& operator=(const CWholeRows&) = delete;
 
     // Starts a row, every column null; FALSE (reported) when refused.
     BOOL Begin();

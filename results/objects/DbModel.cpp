@@ -237,7 +237,7 @@ BOOL CDbModel::WriteStreamUnits(long nSolutionId, long nCaseId, const CString& s
     COpenResultsTable* t = OpenRowTable("PrUnitofMeasure");
     if (!t)
         return FALSE;
-    CTableRows row(m_pExport->Tables(), t, kColumns);
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
     for (CDbStream* s : m_streams)
     {
         if (!s)

@@ -28,7 +28,7 @@ public:
 protected:
     // Opens the table for the main model and starts a record; null when refused.
     COpenResultsTable* StartRow(const char* pszTable);
-    // Opens the table for the main model (its rows built whole, CTableRows); null when refused.
+    // Opens the table for the main model (its rows built whole, CWholeRows); null when refused.
     COpenResultsTable* OpenRowTable(const char* pszTable);
     BOOL SetLong(COpenResultsTable* t, const char* col, long v);
     BOOL SetShort(COpenResultsTable* t, const char* col, int v);

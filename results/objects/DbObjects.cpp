@@ -269,8 +269,8 @@ BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
                                                  "SequenceID", "ColumnName", "Status",   "Activity",
                                                  "Cost",       "LoBound",    "HiBound",  "MarginalValue"};
     // Each table's rows built whole.
-    CTableRows rowRows(m_pExport->Tables(), rows, kRowColumns);
-    CTableRows colRows(m_pExport->Tables(), cols, kColumnColumns);
+    CWholeRows rowRows(m_pExport->Tables(), rows, kRowColumns);
+    CWholeRows colRows(m_pExport->Tables(), cols, kColumnColumns);
     // The largest absolute marginal values: overall, of rows, of columns.
     double maxAll = 0;
     double maxRow = 0;

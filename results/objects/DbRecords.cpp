@@ -217,7 +217,7 @@ BOOL CDbStream::Write(long nSolutionId, long nCaseId, long nNodeId)
     COpenResultsTable* t = OpenRowTable("PrStream");
     if (!t)
         return FALSE;
-    CTableRows row(m_pExport->Tables(), t, kColumns);
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
     if (!row.Begin() || !row.Long(0, nSolutionId) || !row.Long(1, nCaseId) || !row.Long(2, nNodeId) ||
         !row.Long(3, m_nId) || !row.Text(4, m_strTag) || !row.Text(5, m_strDescription, 20) ||
         !row.Short(6, m_nReportOrder) || !row.Text(7, m_strReportTag) || !row.Text(8, m_strDomainTag) ||
@@ -230,13 +230,13 @@ BOOL CDbStream::Write(long nSolutionId, long nCaseId, long nNodeId)
 
 BOOL CDbQuality::Write(long nSolutionId, long nCaseId, long nModelId)
 {
-    static const char* const kColumns[] = {"SolutionID",  "CaseID",     "ModelID",     "QualityID",
+    static const char* const kColumns[] = {"SolutionID",  "CaseID",      "ModelID",    "QualityID",
                                            "Tag",         "Description", "LowerLimit", "UpperLimit",
                                            "ReportOrder", "ReportTag",   "DomainTag",  "VWBasisID"};
     COpenResultsTable* t = OpenRowTable("PrQuality");
     if (!t)
         return FALSE;
-    CTableRows row(m_pExport->Tables(), t, kColumns);
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
     return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nModelId) &&
            row.Long(3, m_nId) && row.Text(4, m_strTag) && row.Text(5, m_strDescription, 20) &&
            (IsUnsetResultValue(m_dLowerLimit) || row.Double(6, m_dLowerLimit)) &&
@@ -250,7 +250,7 @@ BOOL CDbUOM::Write(long nSolutionId, long nCaseId, long nModelId)
     COpenResultsTable* t = OpenRowTable("PrUOMType");
     if (!t)
         return FALSE;
-    CTableRows row(m_pExport->Tables(), t, kColumns);
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
     return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nModelId) &&
            row.Short(3, m_nId) && row.Text(4, m_strTag) && row.Double(5, m_dSTDCONV) && row.End();
 }
@@ -638,16 +638,15 @@ BOOL CDbBound::Write(long nSolutionId, long nCaseId, long nPeriodId)
 
 BOOL CDbMaterialBalance::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bMaterial)
 {
-    static const char* const kColumns[][11] = {{"SolutionID", "CaseID", "PeriodID", "ModelID", "StreamID", "Activity",
-                                                "Slack", "MarginalValue", "VWBasisID", "OutofBalanceFlag",
-                                                "VWBasisConverted"},
-                                               {"SolutionID", "CaseID", "PeriodID", "ModelID", "UtilityID", "Activity",
-                                                "Slack", "MarginalValue", "VWBasisID", "OutofBalanceFlag",
-                                                "VWBasisConverted"}};
+    static const char* const kColumns[][11] = {
+        {"SolutionID", "CaseID", "PeriodID", "ModelID", "StreamID", "Activity", "Slack", "MarginalValue", "VWBasisID",
+         "OutofBalanceFlag", "VWBasisConverted"},
+        {"SolutionID", "CaseID", "PeriodID", "ModelID", "UtilityID", "Activity", "Slack", "MarginalValue", "VWBasisID",
+         "OutofBalanceFlag", "VWBasisConverted"}};
     COpenResultsTable* t = OpenRowTable(bMaterial ? "PrMaterialBalance" : "PrUtilityBalance");
     if (!t)
         return FALSE;
-    CTableRows row(m_pExport->Tables(), t, kColumns[bMaterial ? 0 : 1], std::size(kColumns[0]));
+    CWholeRows row(m_pExport->Tables(), t, kColumns[bMaterial ? 0 : 1], std::size(kColumns[0]));
     return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
            row.Long(3, m_nOwnerId) && row.Long(4, m_nId) && row.Double(5, m_dActivity) && row.Double(6, m_dSlack) &&
            row.Double(7, m_dMarginalValue) && row.Short(8, m_nVWBasisID) && row.Short(9, m_nOutofBalanceFlag) &&
@@ -662,24 +661,24 @@ BOOL CDbLocalCostPrice::Write(long nSolutionId, long nCaseId, long nPeriodId)
 
 BOOL CDbEcoSum::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    static const char* const kColumns[] = {"SolutionID", "CaseID",   "PeriodID", "ModelID",
-                                           "EconomicSummaryTypeID", "Activity"};
+    static const char* const kColumns[] = {"SolutionID", "CaseID", "PeriodID", "ModelID", "EconomicSummaryTypeID",
+                                           "Activity"};
     COpenResultsTable* t = OpenRowTable("PrEconomicSummary");
     if (!t)
         return FALSE;
-    CTableRows row(m_pExport->Tables(), t, kColumns);
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
     return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
            row.Long(3, m_nOwnerId) && row.Short(4, m_nId) && row.Double(5, m_dActivity) && row.End();
 }
 
 BOOL CDbStreamQuality::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    static const char* const kColumns[] = {"SolutionID", "CaseID", "PeriodID",     "NodeID",
-                                           "StreamID",   "QualityID", "Value", "InitialValue", "OriginID"};
+    static const char* const kColumns[] = {"SolutionID", "CaseID", "PeriodID",     "NodeID",  "StreamID",
+                                           "QualityID",  "Value",  "InitialValue", "OriginID"};
     COpenResultsTable* t = OpenRowTable("PrStreamQuality");
     if (!t)
         return FALSE;
-    CTableRows row(m_pExport->Tables(), t, kColumns);
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
     return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
            row.Long(3, m_nOwnerId) && row.Long(4, m_nId) && row.Long(5, m_nQualityID) && row.Double(6, m_dValue) &&
            (IsUnsetResultValue(m_dInitialValue) || row.Double(7, m_dInitialValue)) && row.Short(8, m_nOriginID) &&
@@ -789,7 +788,7 @@ BOOL CDbVTW::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bReportW
     COpenResultsTable* t = OpenRowTable(bReportWriter ? "PrRWVTW" : "PrVTW");
     if (!t)
         return FALSE;
-    CTableRows row(m_pExport->Tables(), t, kColumns);
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
     return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
            row.Long(3, m_nOwnerId) && row.Long(4, m_nId) && row.Double(5, value) && row.End();
 }
@@ -852,7 +851,7 @@ BOOL CDbLinkData::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bSt
     COpenResultsTable* t = OpenRowTable(bStream ? "PrLink" : "PrUtilityLink");
     if (!t)
         return FALSE;
-    CTableRows row(m_pExport->Tables(), t, bStream ? kStreamColumns : kUtilityColumns, std::size(kStreamColumns));
+    CWholeRows row(m_pExport->Tables(), t, bStream ? kStreamColumns : kUtilityColumns, std::size(kStreamColumns));
     return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
            row.Long(3, m_nOwnerId) && row.Long(4, m_nSourceID) && row.Short(5, m_nSourceUnitTypeID) &&
            row.Long(6, m_nDestinationID) && row.Short(7, m_nDestinationUnitTypeID) && row.Long(8, m_nId) &&
@@ -911,7 +910,7 @@ BOOL CDbGroupMember::Write(long nSolutionId, long nCaseId, long nGroupPeriodId, 
     COpenResultsTable* t = OpenRowTable("PrGroupMember");
     if (!t)
         return FALSE;
-    CTableRows row(m_pExport->Tables(), t, kColumns);
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
     return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nGroupNodeId) &&
            row.Long(3, nGroupId) && row.Long(4, nGroupPeriodId) && row.Long(5, m_nOwnerId) && row.Long(6, m_nId) &&
            row.Long(7, m_nMemberPeriodID) && row.Long(8, m_nMarketID) && row.End();
@@ -994,19 +993,19 @@ BOOL CDbUnitOp::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bGrou
         kItem
     };
     // The lists with each kind's item column last.
-    static const char* const kColumns[][11] = {
-        {"SolutionID", "CaseID", "PeriodID", "ModelID", "GroupUnitID", "UnitID", "Activity", "FeedFlag",
-         "MarginalValue", "ReportOrder", "StreamID"},
-        {"SolutionID", "CaseID", "PeriodID", "ModelID", "GroupUnitID", "UnitID", "Activity", "FeedFlag",
-         "MarginalValue", "ReportOrder", "CapacityID"},
-        {"SolutionID", "CaseID", "PeriodID", "ModelID", "GroupUnitID", "UnitID", "Activity", "FeedFlag",
-         "MarginalValue", "ReportOrder", "UtilityID"},
-        {"SolutionID", "CaseID", "PeriodID", "ModelID", "GroupUnitID", "UnitID", "Activity", "FeedFlag",
-         "MarginalValue", "ReportOrder", "ProcessCapacityID"}};
+    static const char* const kColumns[][11] = {{"SolutionID", "CaseID", "PeriodID", "ModelID", "GroupUnitID", "UnitID",
+                                                "Activity", "FeedFlag", "MarginalValue", "ReportOrder", "StreamID"},
+                                               {"SolutionID", "CaseID", "PeriodID", "ModelID", "GroupUnitID", "UnitID",
+                                                "Activity", "FeedFlag", "MarginalValue", "ReportOrder", "CapacityID"},
+                                               {"SolutionID", "CaseID", "PeriodID", "ModelID", "GroupUnitID", "UnitID",
+                                                "Activity", "FeedFlag", "MarginalValue", "ReportOrder", "UtilityID"},
+                                               {"SolutionID", "CaseID", "PeriodID", "ModelID", "GroupUnitID", "UnitID",
+                                                "Activity", "FeedFlag", "MarginalValue", "ReportOrder",
+                                                "ProcessCapacityID"}};
     COpenResultsTable* t = OpenRowTable(table);
     if (!t)
         return FALSE;
-    CTableRows row(m_pExport->Tables(), t, kColumns[item], std::size(kColumns[item]));
+    CWholeRows row(m_pExport->Tables(), t, kColumns[item], std::size(kColumns[item]));
     if (!row.Begin() || !row.Long(kSolution, nSolutionId) || !row.Long(kCase, nCaseId) ||
         (!limit && !row.Long(kPeriod, nPeriodId)) || !row.Long(kModel, m_nOwnerId) ||
         !row.Long(bGroup ? kGroupUnit : kUnit, m_nId) || !row.Long(kItem, m_nItemID))

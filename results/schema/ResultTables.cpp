@@ -333,7 +333,7 @@ BOOL CDbEnumTable::WriteTable()
         names.push_back("DataTypeID");
     if (penaltyTable)
         names.insert(names.end(), {"Tag1", "Tag2"});
-    CTableRows built(e.Tables(), t, names.data(), names.size(), false);
+    CWholeRows built(e.Tables(), t, names.data(), names.size(), false);
     for (const CDbEnumRecord& r : m_records)
     {
         BOOL ok = built.Begin();
@@ -375,7 +375,7 @@ BOOL WriteSettingDefaults(CResultsContext& e, const CModelSettingValues& default
         kDate
     };
     static const char* const kNames[] = {"SettingTypeID", "TextValue", "IntegerValue", "DoubleValue", "DateValue"};
-    CTableRows built(e.Tables(), t, kNames);
+    CWholeRows built(e.Tables(), t, kNames);
     long id = 1;
     for (POSITION pos = defaults.m_list.GetHeadPosition(); pos; ++id)
     {
@@ -390,7 +390,9 @@ BOOL WriteSettingDefaults(CResultsContext& e, const CModelSettingValues& default
             ok = ok && built.Text(kText, text, 254);
             break;
         }
-        case SETTING_TYPE_INT: ok = ok && built.Long(kInteger, static_cast<const CSettingInt*>(item)->GetValue()); break;
+        case SETTING_TYPE_INT:
+            ok = ok && built.Long(kInteger, static_cast<const CSettingInt*>(item)->GetValue());
+            break;
         case SETTING_TYPE_DOUBLE:
         {
             const double d = static_cast<const CSettingDouble*>(item)->GetValue();
@@ -400,7 +402,8 @@ BOOL WriteSettingDefaults(CResultsContext& e, const CModelSettingValues& default
         }
         case SETTING_TYPE_DATETIME:
             if (s.IsAccessOutput())
-                ok = ok && built.Date(kDate, static_cast<double>(static_cast<const CSettingDateTime*>(item)->GetValue()));
+                ok = ok &&
+                     built.Date(kDate, static_cast<double>(static_cast<const CSettingDateTime*>(item)->GetValue()));
             break;
         default: break;
         }

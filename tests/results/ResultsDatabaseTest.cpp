@@ -1216,7 +1216,7 @@ TEST_F(ResultsDbTest, RowsBuiltWholeAreStoredAsTheSettersStoreThem)
     };
     // Listed out of the table's order, with a column the rows leave unset.
     static const char* const kNames[] = {"Day", "Tag", "Value", "DepotID", "Flag"};
-    const auto build = [&](CTableRows& row, int i)
+    const auto build = [&](CWholeRows& row, int i)
     {
         return row.Begin() && row.Long(3, i) && row.Text(1, text(i), 7) && (i % 4 == 0 || row.Double(2, i * 0.5)) &&
                row.Short(4, i * 2000) && row.Date(0, i % 5 == 0 ? 0.0 : 46000.25 + i) && row.End();
@@ -1225,7 +1225,7 @@ TEST_F(ResultsDbTest, RowsBuiltWholeAreStoredAsTheSettersStoreThem)
         ASSERT_TRUE(set(bySetters, i));
     ASSERT_TRUE(set(built, 1));
     {
-        CTableRows row(w, built, kNames);
+        CWholeRows row(w, built, kNames);
         EXPECT_TRUE(row.Placed());
         for (int i = 2; i <= 19; ++i)
             ASSERT_TRUE(build(row, i));
@@ -1256,7 +1256,7 @@ TEST_F(ResultsDbTest, ARowBuiltWholeForAMissingColumnNamesIt)
     ASSERT_NE(t, nullptr);
     ASSERT_TRUE(w.CDefineLongIntegerField(t, "DepotID") && w.CEndDefineFields(t));
     static const char* const kNames[] = {"DepotID", "Missing"};
-    CTableRows row(w, t, kNames);
+    CWholeRows row(w, t, kNames);
     EXPECT_FALSE(row.Placed());
     ASSERT_TRUE(row.Begin() && row.Long(0, 7) && row.End());
     ASSERT_TRUE(m_export.CommitResults());
