@@ -1444,12 +1444,12 @@ void StoreTexts(const COpenResultsTable& table, CDbValue* row)
 }
 } // namespace
 
-CDbValue* CResultsTableWriter::BeginBuiltRow(COpenResultsTable* pTable, bool& bRefused)
+bool CResultsTableWriter::BeginBuiltRow(COpenResultsTable* pTable, bool& bRefused)
 {
     bRefused = false;
     if (!pTable || !pTable->m_pDb || pTable->m_bRowOpen || !pTable->HasInsert() || pTable->m_bDefining ||
         pTable->m_columns.empty() || TakenByServerStore(*pTable))
-        return nullptr;
+        return false;
     try
     {
         pTable->m_pDb->EnsureTransaction();
@@ -1459,16 +1459,21 @@ CDbValue* CResultsTableWriter::BeginBuiltRow(COpenResultsTable* pTable, bool& bR
     {
         bRefused = true;
         ReportTableFailure("CAddNewRecord", CString(), pTable, TakeDbExceptionText(e));
-        return nullptr;
+        return false;
     }
+}
+
+CDbValue* CResultsTableWriter::BuiltRow(COpenResultsTable* pTable)
+{
+    return pTable && pTable->m_pDb ? CResultsDatabaseFile::RowInPlace(*pTable) : nullptr;
 }
 
 BOOL CResultsTableWriter::EndBuiltRow(COpenResultsTable* pTable)
 {
-    if (!pTable || !pTable->m_pDb)
+    CDbValue* row = BuiltRow(pTable);
+    if (!row)
         return ReportTableFailure("CUpdateRecord", CString(), pTable, "no record is being added");
-    const std::size_t width = pTable->m_columns.size();
-    StoreTexts(*pTable, pTable->m_pending.data() + (pTable->m_pending.size() - width));
+    StoreTexts(*pTable, row);
     try
     {
         pTable->m_pDb->EndRowInPlace(*pTable);
@@ -1482,13 +1487,15 @@ BOOL CResultsTableWriter::EndBuiltRow(COpenResultsTable* pTable)
 
 void CResultsTableWriter::DropBuiltRow(COpenResultsTable* pTable)
 {
-    if (pTable && pTable->m_pDb)
-        pTable->m_pDb->DropRowInPlace(*pTable);
+    if (pTable)
+        CResultsDatabaseFile::DropRowInPlace(*pTable);
 }
 
 BOOL CResultsTableWriter::RefuseMissingColumn(const char* pszOperation, COpenResultsTable* pTable,
                                               const char* pszColumn)
 {
+    if (!pszColumn)
+        return ReportTableFailure(pszOperation, CString(), pTable, "no record is being added");
     CString made;
     return ReportTableFailure(pszOperation, CString(StoredColumnName(pszColumn, made)), pTable,
                               "the table has no such column");
@@ -1592,24 +1599,24 @@ CWholeRows::CWholeRows(CResultsTableWriter& writer, COpenResultsTable* pTable, c
 
 CWholeRows::~CWholeRows()
 {
-    if (m_pRow)
+    if (m_bInPlace)
         m_writer.DropBuiltRow(m_pTable);
 }
 
 BOOL CWholeRows::Begin()
 {
-    if (m_pRow)
+    if (m_bInPlace)
     {
         m_writer.DropBuiltRow(m_pTable);
-        m_pRow = nullptr;
+        m_bInPlace = false;
     }
     if (m_at)
     {
         bool refused = false;
-        m_pRow = m_writer.BeginBuiltRow(m_pTable, refused);
+        m_bInPlace = m_writer.BeginBuiltRow(m_pTable, refused);
         if (refused)
             return FALSE;
-        if (m_pRow)
+        if (m_bInPlace)
             return TRUE;
     }
     return m_writer.CAddNewRecord(m_pTable);
@@ -1619,13 +1626,16 @@ BOOL CWholeRows::Set(const char* pszOperation, std::size_t c, CDbValue&& value)
 {
     if (!HasPlace(c))
         return m_writer.RefuseMissingColumn(pszOperation, m_pTable, m_names[c]);
-    m_pRow[m_at[c]] = std::move(value);
+    CDbValue* row = CResultsTableWriter::BuiltRow(m_pTable);
+    if (!row)
+        return m_writer.RefuseMissingColumn(pszOperation, m_pTable, nullptr);
+    row[m_at[c]] = std::move(value);
     return TRUE;
 }
 
 BOOL CWholeRows::Long(std::size_t c, long value)
 {
-    if (m_pRow)
+    if (m_bInPlace)
         return Set("CSetIntegerValue", c, CDbValue(value));
     return HasPlace(c) ? m_writer.CSetIntegerValueAt(m_pTable, m_at[c], value)
                        : m_writer.CSetIntegerValue(m_pTable, m_names[c], value);
@@ -1634,7 +1644,7 @@ BOOL CWholeRows::Long(std::size_t c, long value)
 BOOL CWholeRows::Short(std::size_t c, int value)
 {
     const short s = static_cast<short>(value);
-    if (m_pRow)
+    if (m_bInPlace)
         return Set("CSetShortIntegerValue", c, CDbValue(static_cast<int>(s)));
     return HasPlace(c) ? m_writer.CSetShortIntegerValueAt(m_pTable, m_at[c], s)
                        : m_writer.CSetShortIntegerValue(m_pTable, m_names[c], s);
@@ -1642,7 +1652,7 @@ BOOL CWholeRows::Short(std::size_t c, int value)
 
 BOOL CWholeRows::Double(std::size_t c, double value)
 {
-    if (m_pRow)
+    if (m_bInPlace)
         return Set("CSetDoubleValue", c, CDbValue(value));
     return HasPlace(c) ? m_writer.CSetDoubleValueAt(m_pTable, m_at[c], value)
                        : m_writer.CSetDoubleValue(m_pTable, m_names[c], value);
@@ -1653,7 +1663,7 @@ BOOL CWholeRows::Text(std::size_t c, const CString& text, int nMax)
     const bool cut = nMax > 0 && text.GetLength() > nMax;
     // The row's texts are trimmed and cut to their columns when it ends; a
     // text of blanks sets nothing, as the setter's.
-    if (m_pRow)
+    if (m_bInPlace)
         return Set("CSetTextValue", c, CDbValue(cut ? text.Left(nMax) : text));
     return HasPlace(c) ? m_writer.CSetTextValueAt(m_pTable, m_at[c], cut ? text.Left(nMax) : text)
                        : m_writer.CSetTextValue(m_pTable, m_names[c], cut ? text.Left(nMax) : text);
@@ -1661,7 +1671,7 @@ BOOL CWholeRows::Text(std::size_t c, const CString& text, int nMax)
 
 BOOL CWholeRows::Date(std::size_t c, double oleDate)
 {
-    if (m_pRow)
+    if (m_bInPlace)
         return Set("CSetDateTimeValue", c, oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
     return HasPlace(c) ? m_writer.CSetDateTimeValueAt(m_pTable, m_at[c], oleDate)
                        : m_writer.CSetDateTimeValue(m_pTable, m_names[c], oleDate);
@@ -1669,8 +1679,8 @@ BOOL CWholeRows::Date(std::size_t c, double oleDate)
 
 BOOL CWholeRows::End()
 {
-    if (!m_pRow)
+    if (!m_bInPlace)
         return m_writer.CUpdateRecord(m_pTable);
-    m_pRow = nullptr;
+    m_bInPlace = false;
     return m_writer.EndBuiltRow(m_pTable);
 }

@@ -110,7 +110,7 @@ private:
     const int* m_at = nullptr;
     std::vector<int> m_ownPlaces;
     bool m_bPlaced = false;
-    CDbValue* m_pRow = nullptr; // the row built in place, while it is
+    bool m_bInPlace = false; // the row is being built in place
 };
 
 class CResultsTableWriter
@@ -198,16 +198,20 @@ public:
     // The values are moved away (rows is left empty). A null handle answers FALSE.
     BOOL CStoreRows(COpenResultsTable* pTable, std::vector<CDbValue>& rows);
     // A row built in place among the rows the table holds back for its next
-    // batch: its values, one per column and every one null, valid until the
-    // row ends; null (nothing reported) when the table's rows cannot be built
-    // so (a file that takes rows one by one, a server store that is handed
-    // them, a record being added or changed), or (reported) when the table
-    // takes no rows. EndBuiltRow stores the row as CUpdateRecord stores
-    // one (texts taken as CSetTextValue takes them); DropBuiltRow lets it go.
-    CDbValue* BeginBuiltRow(COpenResultsTable* pTable, bool& bRefused);
+    // batch, every value null: false (nothing reported) when the table's rows
+    // cannot be built so (a file that takes rows one by one, a server store
+    // that is handed them, a record being added or changed), or (reported,
+    // bRefused) when the table takes no rows. BuiltRow answers the row's
+    // values, one per column, while it is being built (null once the
+    // table's rows were dropped); EndBuiltRow stores the row as CUpdateRecord
+    // stores one (texts taken as CSetTextValue takes them); DropBuiltRow
+    // lets it go.
+    bool BeginBuiltRow(COpenResultsTable* pTable, bool& bRefused);
+    static CDbValue* BuiltRow(COpenResultsTable* pTable);
     BOOL EndBuiltRow(COpenResultsTable* pTable);
     void DropBuiltRow(COpenResultsTable* pTable);
-    // Refuses, reported, a value for a column the table lacks.
+    // Refuses, reported, a value for a column the table lacks (null: a value
+    // of a row no longer being built).
     BOOL RefuseMissingColumn(const char* pszOperation, COpenResultsTable* pTable, const char* pszColumn);
     // Starts changing the record stored last in the table (its highest row;
     // SQLite results databases only): the record's values are read back, the

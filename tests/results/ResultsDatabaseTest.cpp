@@ -1268,6 +1268,28 @@ TEST_F(ResultsDbTest, ARowBuiltWholeForAMissingColumnNamesIt)
     EXPECT_NE(error.find("PrDepot"), std::string::npos) << error;
 }
 
+// The file reached while a row is built in place (its rows then go in)
+// fails the case, naming the table: neither the row nor a part of it is
+// taken for the rows before it, and the row's later values are refused.
+TEST_F(ResultsDbTest, ARowBuiltWholeCutShortByTheFileFailsTheCase)
+{
+    CResultsTableWriter& w = m_export.Tables();
+    COpenResultsTable* t = w.OpenTable("PrDepot", "FIXLP");
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(w.CDefineLongIntegerField(t, "DepotID") && w.CDefineTextField(t, "Tag", 5) && w.CEndDefineFields(t));
+    static const char* const kNames[] = {"DepotID", "Tag"};
+    CWholeRows row(w, t, kNames);
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(row.Begin() && row.Long(0, i) && row.Text(1, "x") && row.End());
+    ASSERT_TRUE(row.Begin() && row.Long(0, 4));
+    w.GetOpenDatabase()->Connection();
+    EXPECT_FALSE(row.Text(1, "y"));
+    EXPECT_FALSE(row.End());
+    EXPECT_FALSE(m_export.CommitResults());
+    EXPECT_NE(std::string(m_export.GetLastError()).find("PrDepot"), std::string::npos) << m_export.GetLastError();
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT COUNT(*) FROM PrDepot"), "0\n");
+}
+
 // A row the file refuses among rows handed at once fails the rows and the
 // commit, naming the table, wherever it falls: in the batch the rows held
 // back are made whole with, in a batch inserted straight from the rows
