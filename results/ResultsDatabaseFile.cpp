@@ -815,6 +815,8 @@ CDbStatement& CResultsDatabaseFile::OneRowInsert(COpenResultsTable& table)
 
 void CResultsDatabaseFile::StoreRow(COpenResultsTable& table)
 {
+    if (table.m_bRowInPlace)
+        ThrowDbException(CDbException::errorGeneric, "a row of the table is still being built");
     if (!m_bBatched)
     {
         OneRowInsert(table).Execute(table.m_row);
@@ -878,6 +880,8 @@ void CResultsDatabaseFile::StoreRows(COpenResultsTable& table, std::vector<CDbVa
     const std::size_t width = table.m_columns.size();
     if (width == 0 || rows.size() % width != 0)
         ThrowDbException(CDbException::errorBadArgument, "the rows do not match the table's columns");
+    if (table.m_bRowInPlace)
+        ThrowDbException(CDbException::errorGeneric, "a row of the table is still being built");
     if (!m_bBatched)
     {
         CDbStatement& insert = OneRowInsert(table);

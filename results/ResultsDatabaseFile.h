@@ -117,7 +117,8 @@ public:
     // through one statement, before anything else is done on the database.
     std::vector<CDbValue> m_pending;
     int m_nPending = 0;
-    // A row is being built in place after the pending rows (BeginRowInPlace).
+    // A row is being built in place after the pending rows (BeginRowInPlace):
+    // nothing else changes them until it ends, or the pending rows go.
     bool m_bRowInPlace = false;
     int m_nBatchRows = 0;
     std::unique_ptr<CDbStatement> m_batchInsert;

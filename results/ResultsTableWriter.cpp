@@ -1616,6 +1616,7 @@ BOOL CWholeRows::Begin()
         m_bInPlace = m_writer.BeginBuiltRow(m_pTable, refused);
         if (refused)
             return FALSE;
+        m_pRow = m_bInPlace ? CResultsTableWriter::BuiltRow(m_pTable) : nullptr;
         if (m_bInPlace)
             return TRUE;
     }
@@ -1626,10 +1627,10 @@ BOOL CWholeRows::Set(const char* pszOperation, std::size_t c, CDbValue&& value)
 {
     if (!HasPlace(c))
         return m_writer.RefuseMissingColumn(pszOperation, m_pTable, m_names[c]);
-    CDbValue* row = CResultsTableWriter::BuiltRow(m_pTable);
-    if (!row)
+    // The table lets the row go only when its rows go (then nothing holds it).
+    if (!m_pTable->m_bRowInPlace)
         return m_writer.RefuseMissingColumn(pszOperation, m_pTable, nullptr);
-    row[m_at[c]] = std::move(value);
+    m_pRow[m_at[c]] = std::move(value);
     return TRUE;
 }
 
