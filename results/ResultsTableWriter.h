@@ -110,7 +110,7 @@ private:
     const int* m_at = nullptr;
     std::vector<int> m_ownPlaces;
     bool m_bPlaced = false;
-    bool m_bInPlace = false;     // the row is being built in place
+    bool m_bInPlace = false;    // the row is being built in place
     CDbValue* m_pRow = nullptr; // its values while the table has it (m_bRowInPlace)
 };
 
