@@ -437,12 +437,16 @@ void CDbKpi::MakeAnchor(const CString& t, CString& strTag, CString& strAnchor)
 
 BOOL CDbKpi::Write(long nSolutionId, long nCaseId, long nNodeId)
 {
-    COpenResultsTable* t = StartRow("PrKpi");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "NodeID", nNodeId) && SetLong(t, "KpiID", m_nKpiID) && SetText(t, "Tag", m_strTag) &&
-           SetText(t, "ReportTag", m_strReportTag) && SetText(t, "Description", m_strDescription, 20) &&
-           SetDouble(t, "YellowValue", m_dYellowValue) && SetDouble(t, "RedValue", m_dRedValue) &&
-           SetShort(t, "ReportOrder", m_nReportOrder) && Store(t);
+    static const char* const kColumns[] = {"SolutionID", "CaseID",      "NodeID",      "KpiID",    "Tag",
+                                           "ReportTag",  "Description", "YellowValue", "RedValue", "ReportOrder"};
+    COpenResultsTable* t = OpenRowTable("PrKpi");
+    if (!t)
+        return FALSE;
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nNodeId) &&
+           row.Long(3, m_nKpiID) && row.Text(4, m_strTag) && row.Text(5, m_strReportTag) &&
+           row.Text(6, m_strDescription, 20) && row.Double(7, m_dYellowValue) && row.Double(8, m_dRedValue) &&
+           row.Short(9, m_nReportOrder) && row.End();
 }
 
 BOOL CDbKpi::WriteAnchor(long nSolutionId, long nCaseId, long nNodeId)
@@ -450,10 +454,13 @@ BOOL CDbKpi::WriteAnchor(long nSolutionId, long nCaseId, long nNodeId)
     CString tag;
     CString anchor;
     MakeAnchor(m_strTag, tag, anchor);
-    COpenResultsTable* t = StartRow("PrKpiAnchor");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "NodeID", nNodeId) && SetLong(t, "KpiID", m_nKpiID) && SetText(t, "Tag", tag) &&
-           SetText(t, "ReportTag", tag) && SetText(t, "Anchor", anchor) && Store(t);
+    static const char* const kColumns[] = {"SolutionID", "CaseID", "NodeID", "KpiID", "Tag", "ReportTag", "Anchor"};
+    COpenResultsTable* t = OpenRowTable("PrKpiAnchor");
+    if (!t)
+        return FALSE;
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nNodeId) &&
+           row.Long(3, m_nKpiID) && row.Text(4, tag) && row.Text(5, tag) && row.Text(6, anchor) && row.End();
 }
 
 bool CDbRwUnit::MatchesReportRow(const CString& strName) const
@@ -533,13 +540,20 @@ BOOL CDbTransaction::Write(long nSolutionId, long nCaseId, long nPeriodId)
 
 BOOL CDbSale::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartPeriodRow("PrSale", nSolutionId, nCaseId, nPeriodId, "NodeID", "StreamID");
-    return t && SetDouble(t, "Activity", m_dActivity) && SetShort(t, "VWBasisID", m_nVWBasisID) &&
-           SetDouble(t, "Price", m_dPrice) && SetDouble(t, "MinValue", m_dMinValue) &&
-           SetFinite(t, "MaxValue", m_dMaxValue) && SetDouble(t, "MarginalValue", m_dMarginalValue) &&
-           SetShort(t, "ReportGroup", m_nReportGroup) && SetLong(t, "MarketID", m_nMarketID) &&
-           SetFinite(t, "VPRICE", m_dVPRICE) && SetShort(t, "ReportOrder", m_nReportOrder) &&
-           SetText(t, "Description", m_strDescription, 20) && Store(t);
+    static const char* const kColumns[] = {
+        "SolutionID", "CaseID",   "PeriodID",      "NodeID",      "StreamID", "Activity", "VWBasisID",   "Price",
+        "MinValue",   "MaxValue", "MarginalValue", "ReportGroup", "MarketID", "VPRICE",   "ReportOrder", "Description"};
+    COpenResultsTable* t = OpenRowTable("PrSale");
+    if (!t)
+        return FALSE;
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
+           row.Long(3, m_nOwnerId) && row.Long(4, m_nId) && row.Double(5, m_dActivity) && row.Short(6, m_nVWBasisID) &&
+           row.Double(7, m_dPrice) && row.Double(8, m_dMinValue) &&
+           (IsUnsetResultValue(m_dMaxValue) || row.Double(9, m_dMaxValue)) && row.Double(10, m_dMarginalValue) &&
+           row.Short(11, m_nReportGroup) && row.Long(12, m_nMarketID) &&
+           (IsUnsetResultValue(m_dVPRICE) || row.Double(13, m_dVPRICE)) && row.Short(14, m_nReportOrder) &&
+           row.Text(15, m_strDescription, 20) && row.End();
 }
 
 BOOL CDbTransfer::Write(long nSolutionId, long nCaseId, long nPeriodId)
@@ -732,12 +746,15 @@ BOOL CDbBlendQuality::Write(long nSolutionId, long nCaseId, long nPeriodId)
 
 BOOL CDbBlendRecipe::Write(long nSolutionId, long nCaseId, long nPeriodId, long nBlendId)
 {
-    COpenResultsTable* t = StartRow("PrBlendRecipe");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "BlendID", nBlendId) &&
-           SetLong(t, "StreamID", m_nId) && SetDouble(t, "VolActivity", m_dVolActivity) &&
-           SetDouble(t, "WgtActivity", m_dWgtActivity) && SetDouble(t, "VolMarginalValue", m_dVolMarginalValue) &&
-           Store(t);
+    static const char* const kColumns[] = {"SolutionID", "CaseID",      "PeriodID",    "NodeID",          "BlendID",
+                                           "StreamID",   "VolActivity", "WgtActivity", "VolMarginalValue"};
+    COpenResultsTable* t = OpenRowTable("PrBlendRecipe");
+    if (!t)
+        return FALSE;
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
+           row.Long(3, m_nOwnerId) && row.Long(4, nBlendId) && row.Long(5, m_nId) && row.Double(6, m_dVolActivity) &&
+           row.Double(7, m_dWgtActivity) && row.Double(8, m_dVolMarginalValue) && row.End();
 }
 
 BOOL CDbBlendRecipe::WriteReportWriter(long nSolutionId, long nCaseId, long nPeriodId, long nBlendId)
