@@ -56,29 +56,39 @@ BOOL CDbUnitQuality::Write(long nSolutionId, long nCaseId, long nModelId, long n
 BOOL CDbDefinition::Write(long nSolutionId, long nCaseId, long nModelId, int nKind)
 {
     static const char* const tables[] = {nullptr, "PrUtility", "PrCapacity", "PrUnit", "PrProcessCapacity"};
-    static const char* const idColumns[] = {nullptr, "UtilityID", "CapacityID", "UnitID", "ProcessCapacityID"};
     if (nKind == KIND_NONE)
         return TRUE;
     if (nKind < KIND_UTILITY || nKind > KIND_PROCESS_CAPACITY)
         return FALSE;
     if (nKind == KIND_PROCESS_CAPACITY && m_nReportFlag == 2)
         m_nReportFlag = 1;
-    COpenResultsTable* t = StartRow(tables[nKind]);
-    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-        !SetLong(t, "ModelID", nModelId) || !SetLong(t, idColumns[nKind], m_nId) ||
-        !SetText(t, "Tag", m_strReportTag) || !SetText(t, "Description", m_strDescription, 20) ||
-        !SetShort(t, "ReportOrder", m_nReportOrder))
+    // Each kind's list, its item column first.
+    static const char* const kColumns[][12] = {
+        {},
+        {"UtilityID", "SolutionID", "CaseID", "ModelID", "Tag", "Description", "ReportOrder", "ReportFlag",
+         "MarginalFlag", "SpecialUnitFlag", "CrudeUnitFlag", "QualityID"},
+        {"CapacityID", "SolutionID", "CaseID", "ModelID", "Tag", "Description", "ReportOrder", "ReportFlag",
+         "MarginalFlag", "SpecialUnitFlag", "CrudeUnitFlag", "QualityID"},
+        {"UnitID", "SolutionID", "CaseID", "ModelID", "Tag", "Description", "ReportOrder", "ReportFlag", "MarginalFlag",
+         "SpecialUnitFlag", "CrudeUnitFlag", "QualityID"},
+        {"ProcessCapacityID", "SolutionID", "CaseID", "ModelID", "Tag", "Description", "ReportOrder", "ReportFlag",
+         "MarginalFlag", "SpecialUnitFlag", "CrudeUnitFlag", "QualityID"}};
+    COpenResultsTable* t = OpenRowTable(tables[nKind]);
+    if (!t)
         return FALSE;
-    if (nKind != KIND_UTILITY && !SetShort(t, "ReportFlag", m_nReportFlag))
+    CWholeRows row(m_pExport->Tables(), t, kColumns[nKind], std::size(kColumns[nKind]));
+    if (!row.Begin() || !row.Long(1, nSolutionId) || !row.Long(2, nCaseId) || !row.Long(3, nModelId) ||
+        !row.Long(0, m_nId) || !row.Text(4, m_strReportTag) || !row.Text(5, m_strDescription, 20) ||
+        !row.Short(6, m_nReportOrder))
+        return FALSE;
+    if (nKind != KIND_UTILITY && !row.Short(7, m_nReportFlag))
         return FALSE;
     if (nKind == KIND_UNIT &&
-        !(SetShort(t, "MarginalFlag", m_bMarginal) && SetShort(t, "SpecialUnitFlag", m_bSpecialUnit) &&
-          SetShort(t, "CrudeUnitFlag", m_bCrudeUnit)))
+        !(row.Short(8, m_bMarginal) && row.Short(9, m_bSpecialUnit) && row.Short(10, m_bCrudeUnit)))
         return FALSE;
-    if (nKind == KIND_PROCESS_CAPACITY && m_unitQualities.GetSize() == 1 &&
-        !SetLong(t, "QualityID", m_unitQualities[0]->m_nId))
+    if (nKind == KIND_PROCESS_CAPACITY && m_unitQualities.GetSize() == 1 && !row.Long(11, m_unitQualities[0]->m_nId))
         return FALSE;
-    return Store(t);
+    return row.End();
 }
 
 void CDbStream::CopyFrom(const CDbStream& s)
@@ -352,12 +362,18 @@ BOOL CDbFixedCost::Write(long nSolutionId, long nCaseId, long nModelId)
 
 BOOL CDbGroup::Write(long nSolutionId, long nCaseId, long nNodeId)
 {
-    COpenResultsTable* t = StartRow("PrGroup");
-    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-        !SetLong(t, "NodeID", nNodeId) || !SetLong(t, "GroupID", m_nId) || !SetText(t, "Tag", m_strTag) ||
-        !SetText(t, "Description", m_strDescription, 20) || !SetText(t, "ReportTag", m_strReportTag) ||
-        !SetText(t, "DomainTag", m_strDomainTag) || !SetShort(t, "GroupNumber", m_nGroupNumber) || !Store(t))
+    static const char* const kColumns[] = {"SolutionID",  "CaseID",    "NodeID",    "GroupID",    "Tag",
+                                           "Description", "ReportTag", "DomainTag", "GroupNumber"};
+    COpenResultsTable* t = OpenRowTable("PrGroup");
+    if (!t)
         return FALSE;
+    {
+        CWholeRows row(m_pExport->Tables(), t, kColumns);
+        if (!row.Begin() || !row.Long(0, nSolutionId) || !row.Long(1, nCaseId) || !row.Long(2, nNodeId) ||
+            !row.Long(3, m_nId) || !row.Text(4, m_strTag) || !row.Text(5, m_strDescription, 20) ||
+            !row.Text(6, m_strReportTag) || !row.Text(7, m_strDomainTag) || !row.Short(8, m_nGroupNumber) || !row.End())
+            return FALSE;
+    }
     for (long utility : m_utilityMembers)
     {
         COpenResultsTable* m = StartRow("PrGroupUtilityMember");
