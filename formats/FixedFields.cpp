@@ -248,29 +248,6 @@ void AppendFloat32LE(std::string& out, const float* values, std::size_t count)
     }
 }
 
-static std::uint64_t ReadUnsignedLE(const char* bytes, int n)
-{
-    std::uint64_t u = 0;
-    for (int i = n - 1; i >= 0; --i)
-        u = (u << 8) | static_cast<unsigned char>(bytes[i]);
-    return u;
-}
-
-std::int32_t ReadInt32LE(const char* bytes)
-{
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadUnsignedLE(bytes, 4)));
-}
-
-float ReadFloat32LE(const char* bytes)
-{
-    return std::bit_cast<float>(static_cast<std::uint32_t>(ReadUnsignedLE(bytes, 4)));
-}
-
-double ReadFloat64LE(const char* bytes)
-{
-    return std::bit_cast<double>(ReadUnsignedLE(bytes, 8));
-}
-
 namespace
 {
 bool ReadFolderFile(const CString& path, const std::string& fsPath, std::string& bytes, CString& error, bool* missing)
@@ -516,7 +493,36 @@ CString FileLineMessage(const CString& path, int line, std::string_view text)
 
 std::string FormatNamesValueLine(std::string_view first, std::string_view second, double value)
 {
-    return PadLeft(first, 9) + ' ' + PadLeft(second, 9) + ' ' + PadLeft(FormatExp(value, 5, true), 12) + '\n';
+    std::string line;
+    AppendNamesValueLine(line, first, second, value);
+    return line;
+}
+
+void AppendNamesValueLine(std::string& out, std::string_view first, std::string_view second, double value)
+{
+    // FormatExp's text (upper case), made in place.
+    char number[64];
+    const auto [end, ec] = std::to_chars(number, number + sizeof number, value, std::chars_format::scientific, 5);
+    std::string_view exp("0");
+    if (ec == std::errc())
+    {
+        for (char* c = number; c != end; ++c)
+            if (*c >= 'a' && *c <= 'z')
+                *c = static_cast<char>(*c - 32);
+        exp = std::string_view(number, static_cast<std::size_t>(end - number));
+    }
+    const auto padded = [&out](std::string_view text, std::size_t width)
+    {
+        if (text.size() < width)
+            out.append(width - text.size(), ' ');
+        out.append(text);
+    };
+    padded(first, 9);
+    out += ' ';
+    padded(second, 9);
+    out += ' ';
+    padded(exp, 12);
+    out += '\n';
 }
 
 bool ParseNamesValueLines(std::string_view text, const CString& path, std::size_t maxNameLength,

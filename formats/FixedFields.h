@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
@@ -88,9 +89,29 @@ inline void AppendFloat64LE(std::string& out, double value)
 }
 // A run of floats, the buffer grown once.
 void AppendFloat32LE(std::string& out, const float* values, std::size_t count);
-std::int32_t ReadInt32LE(const char* bytes);
-float ReadFloat32LE(const char* bytes);
-double ReadFloat64LE(const char* bytes);
+// Read in place: the readers of large binary files call these for every field.
+inline std::uint64_t ReadUnsignedLE(const char* bytes, int n)
+{
+    std::uint64_t u = 0;
+    if constexpr (std::endian::native == std::endian::little)
+        std::memcpy(&u, bytes, static_cast<std::size_t>(n));
+    else
+        for (int i = n - 1; i >= 0; --i)
+            u = (u << 8) | static_cast<unsigned char>(bytes[i]);
+    return u;
+}
+inline std::int32_t ReadInt32LE(const char* bytes)
+{
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(ReadUnsignedLE(bytes, 4)));
+}
+inline float ReadFloat32LE(const char* bytes)
+{
+    return std::bit_cast<float>(static_cast<std::uint32_t>(ReadUnsignedLE(bytes, 4)));
+}
+inline double ReadFloat64LE(const char* bytes)
+{
+    return std::bit_cast<double>(ReadUnsignedLE(bytes, 8));
+}
 
 // --- Tab-separated lines ---------------------------------------------------
 
@@ -141,6 +162,8 @@ CString FileLineMessage(const CString& path, int line, std::string_view text);
 // characters and the value as "%12.5E", blank-separated.
 
 std::string FormatNamesValueLine(std::string_view first, std::string_view second, double value);
+// The same line appended to `out`.
+void AppendNamesValueLine(std::string& out, std::string_view first, std::string_view second, double value);
 
 struct NamesValueLine
 {

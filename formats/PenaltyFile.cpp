@@ -34,6 +34,10 @@ std::string FormatPenaltyLine(std::string_view rowName, std::string_view columnN
 
 bool IsPenaltyFileEntry(std::string_view rowName, std::string_view columnName)
 {
+    // Every name the file takes starts its row with O or E: the rest of a
+    // matrix's entries are told apart by their first letter.
+    if (rowName.empty() || (rowName[0] != 'O' && rowName[0] != 'E'))
+        return false;
     return (StartsWith(rowName, "OBJFN") &&
             BeginsWithAny(columnName, {"SELL", "PURC", "XPENALTY", "IDEF", "Z", "ICST", "IPRC"})) ||
            BeginsWithAny(rowName, {"Epenrow", "Epentrg"});
@@ -48,7 +52,7 @@ std::string BuildPenaltyFileText(const MatrixView& p)
     {
         const std::string& col = p.colNames[j];
         if (!p.objectiveInMatrix && p.objective[j] != 0 && BeginsWithAny(col, {"SELL", "PURC", "XPENALTY", "Z"}))
-            out += FormatPenaltyLine("OBJFN", name(col), p.objective[j]);
+            AppendNamesValueLine(out, "OBJFN", name(col), p.objective[j]);
         const int start = p.colStart[j];
         for (int k = start; k < start + p.colCount[j]; ++k)
         {
@@ -58,7 +62,7 @@ std::string BuildPenaltyFileText(const MatrixView& p)
                 continue;
             const std::string& rowName = p.rowNames[row];
             if (IsPenaltyFileEntry(rowName, col))
-                out += FormatPenaltyLine(name(rowName), name(col), v);
+                AppendNamesValueLine(out, name(rowName), name(col), v);
         }
     }
     return out;

@@ -3,7 +3,10 @@
 #include "formats/FixedFields.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 using namespace formats;
 
@@ -50,8 +53,20 @@ constexpr std::size_t kDoublesHead = sizeof kDoublesTag + 8;
 std::uint64_t BytesDigest(const std::string& bytes)
 {
     std::uint64_t h = 14695981039346656037ull; // FNV-1a
-    for (const char c : bytes)
-        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    constexpr std::uint64_t kPrime = 1099511628211ull;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    // Byte by byte as the digest is defined, four bytes a loop step.
+    for (; i + 4 <= n; i += 4)
+    {
+        h = (h ^ p[i]) * kPrime;
+        h = (h ^ p[i + 1]) * kPrime;
+        h = (h ^ p[i + 2]) * kPrime;
+        h = (h ^ p[i + 3]) * kPrime;
+    }
+    for (; i < n; ++i)
+        h = (h ^ p[i]) * kPrime;
     return h;
 }
 
@@ -201,15 +216,35 @@ void CSolutionFileWriter::WriteSoln(int index, const char* name, int status, dou
         v3 = -kInf;
     if (v4 >= 1e10)
         v4 = kInf;
-    AppendInt32LE(m_bytes, index);
-    AppendBlankPadded(m_bytes, name ? std::string_view(name) : std::string_view(), NameBytes(m_layout));
-    AppendInt32LE(m_bytes, status);
-    for (double v : {v1, v2, v3, v4, v5, v6})
+    // The record is laid out in place and appended in one piece (the files
+    // hold a record for every row and column of each solve).
+    const bool wide = m_layout == SolutionLayout::Wide;
+    const std::size_t nameBytes = NameBytes(m_layout);
+    char record[4 + kWideName + 4 + 6 * 8];
+    char* at = record;
+    const auto put = [&at](const auto& value)
     {
-        AppendValue(m_bytes, m_layout, v);
-        if (m_layout == SolutionLayout::Narrow)
-            AppendFloat64LE(m_doubles, v);
-    }
+        static_assert(std::endian::native == std::endian::little, "the solution file is stored little-endian");
+        std::memcpy(at, &value, sizeof value);
+        at += sizeof value;
+    };
+    put(static_cast<std::int32_t>(index));
+    const std::string_view text = name ? std::string_view(name) : std::string_view();
+    const std::size_t n = std::min(nameBytes, text.size());
+    if (n > 0)
+        std::memcpy(at, text.data(), n);
+    std::memset(at + n, ' ', nameBytes - n);
+    at += nameBytes;
+    put(static_cast<std::int32_t>(status));
+    const double values[6] = {v1, v2, v3, v4, v5, v6};
+    for (const double v : values)
+        if (wide)
+            put(v);
+        else
+            put(ToNearestFloat(v));
+    m_bytes.append(record, static_cast<std::size_t>(at - record));
+    if (!wide)
+        m_doubles.append(reinterpret_cast<const char*>(values), sizeof values);
     ++m_records;
 }
 
@@ -220,9 +255,12 @@ void CSolutionFileWriter::WriteRecord(const SolutionRecord& r)
 
 std::string CSolutionFileWriter::DoublesBytes() const
 {
-    std::string out(kDoublesTag, sizeof kDoublesTag);
+    std::string out;
+    out.reserve(sizeof kDoublesTag + 8 + m_doubles.size());
+    out.append(kDoublesTag, sizeof kDoublesTag);
     AppendUInt64LE(out, BytesDigest(m_bytes));
-    return out + m_doubles;
+    out += m_doubles;
+    return out;
 }
 
 bool CSolutionFileWriter::Save(const CString& path, CString& error) const

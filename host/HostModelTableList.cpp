@@ -282,11 +282,18 @@ extern "C"
                          [](const CTableWorkbook& a, const CTableWorkbook& b)
                          { return a.m_strName.Compare(b.m_strName) < 0; });
 
+        // The current case's tables, but never a global model's own table in
+        // the list of a model that is not global (a plant of a global run
+        // served while the global model's case is current): no generation
+        // but the global one reads those, and the plant's list stays the
+        // same from case to case.
         if (const CAssembledCase* current = GetServedCurrentCase())
             for (int i = 0; i < current->m_arrTables.GetSize(); ++i)
             {
                 const CCaseTable* caseTable = current->m_arrTables[i];
-                if (caseTable && !HasCandidate(candidates, caseTable->m_strName))
+                if (caseTable == nullptr || (!global && (SetsOf(caseTable->m_strName) & kGlobalOnly) != 0))
+                    continue;
+                if (!HasCandidate(candidates, caseTable->m_strName))
                     candidates.emplace_back(caseTable->m_strName);
             }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 namespace
@@ -125,23 +126,36 @@ int AddPseudoTableRow(const CString& name, double value, const EngineTableReques
 namespace
 {
 
+// A row of an option table: its name and text are views of the settings'
+// own texts (or of fixed texts), written straight into the request's fields.
 struct OptionRow
 {
-    const char* name;
-    CString text;
+    std::string_view name;
+    std::string_view text;
     double value;
 };
+
+std::string_view View(const CString& text)
+{
+    return {text.GetString(), static_cast<std::size_t>(text.GetLength())};
+}
 
 // Appends the rows in order with their texts (or without when the table has
 // none); the first row that does not fit ends the table with its code.
 int AddOptionRows(const std::vector<OptionRow>& rows, bool withText, const EngineTableRequest& req)
 {
-    for (const OptionRow& row : rows)
+    for (const OptionRow& option : rows)
     {
-        int rc = withText ? AddPseudoTableTextRow(row.name, row.text, row.value, req)
-                          : AddPseudoTableRow(row.name, row.value, req);
-        if (rc != 0)
+        if (int rc = CheckRowSpace(req, withText, true); rc != 0)
             return rc;
+        const int row = *req.rows;
+        formats::PutBlankPadded(req.rowKeys + static_cast<std::ptrdiff_t>(row) * req.rowKeyWidth,
+                                static_cast<std::size_t>(req.rowKeyWidth), option.name);
+        if (withText)
+            formats::PutBlankPadded(req.texts + static_cast<std::ptrdiff_t>(row) * req.textWidth,
+                                    static_cast<std::size_t>(req.textWidth), option.text);
+        req.values[row] = EngineFloat(option.value);
+        *req.rows = row + 1;
     }
     return 0;
 }
@@ -158,11 +172,11 @@ int BuildSetupPseudoTable(CModelSettingValues& s, const CString& /*modelName*/, 
     IAppSession& session = AppSession();
     session.SetModelTitle(session.ModelTitle());
 
-    const CString none;
+    const std::string_view none;
     std::vector<OptionRow> rows;
     rows.reserve(59);
     auto text = [&](const CSettingStr& setting) {
-        rows.push_back({setting.GetName().GetString(), setting.GetValue(), kMissing});
+        rows.push_back({View(setting.GetName()), View(setting.GetValue()), kMissing});
     };
     auto number = [&](const char* name, double value) { rows.push_back({name, none, value}); };
 
@@ -179,9 +193,9 @@ int BuildSetupPseudoTable(CModelSettingValues& s, const CString& /*modelName*/, 
     text(s.m_GVOL);
     text(s.m_WGT);
     text(s.m_MONEY);
-    rows.push_back({"TIME", s.m_TIME.GetValue(), s.m_PERIODTIME});
+    rows.push_back({"TIME", View(s.m_TIME.GetValue()), s.m_PERIODTIME});
     text(s.m_POOLCHAR);
-    rows.push_back({"MSCALE", s.m_MSCALETEXT.GetValue(), s.m_MSCALE});
+    rows.push_back({"MSCALE", View(s.m_MSCALETEXT.GetValue()), s.m_MSCALE});
     number("SMALL", s.m_SMALL);
     number("RSMALL", s.m_RSMALL);
     number("DSMALL", s.m_DSMALL);
@@ -219,7 +233,7 @@ int BuildRecursePseudoTable(CModelSettingValues& s, const CString& /*modelName*/
 {
     if (int rc = StartOptionTable(req, 0); rc != 0)
         return rc;
-    const CString none;
+    const std::string_view none;
     const std::vector<OptionRow> rows = {
         {"MANUAL", none, double(s.m_MANUAL.GetValue())},
         {"MODE", none, double(s.m_MODE.GetValue())},

@@ -145,6 +145,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
     m_strImageViews.clear();
     m_imageTableNames.clear();
     m_nImageSchemaVersion = -1;
+    m_pendingViews.clear();
     const std::string path = PathToUtf8(strPath);
     // A link in the results folder could send the run's results into any
     // file the user may write: it is never followed.
@@ -213,6 +214,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
                 m_templateTables = first->tables;
                 m_bTemplateKeyIndexes = first->keyIndexes;
                 m_strImageViews = first->viewsKey;
+                m_pendingViews = first->views;
                 for (const CResultsTableDef* def : first->tables)
                     m_imageTableNames.emplace_back(def->name);
                 madeWriteAhead = bWriteAhead;
@@ -381,9 +383,33 @@ void CResultsDatabaseFile::EnsureTransaction()
         // need for readers between two of their queries (the run's own
         // report workers read earlier cases meanwhile) instead of failing.
         m_conn.Execute("PRAGMA busy_timeout = 120000");
+        m_bInTransaction = true;
+        // A new file's views go in with its first commit (a run ended after
+        // it leaves them in the file), and again with the next transaction
+        // when the one that held them was rolled back. This connection does
+        // not parse them: its own statements name no view. Views written in
+        // part are never committed.
+        if (!m_pendingViews.empty())
+            try
+            {
+                m_conn.AddUnparsedCatalogueRows(m_pendingViews);
+            }
+            catch (CDbException*)
+            {
+                m_bInTransaction = false;
+                try
+                {
+                    m_conn.Execute("ROLLBACK");
+                }
+                catch (CDbException* e)
+                {
+                    e->Delete();
+                }
+                throw;
+            }
+        return;
     }
-    else
-        m_conn.BeginTrans();
+    m_conn.BeginTrans();
     m_bInTransaction = true;
 }
 
@@ -444,6 +470,7 @@ BOOL CResultsDatabaseFile::Commit(CString& strError)
         else
             m_conn.CommitTrans();
         ++m_nCommits;
+        m_pendingViews.clear();
     }
     catch (CDbException* e)
     {
@@ -505,7 +532,19 @@ BOOL CResultsDatabaseFile::Close(CString& strError)
     m_readerStatements.clear();
     if (m_conn.IsOpen())
     {
-        ok = Commit(strError);
+        // Views a rolled-back transaction held are written by one of their own.
+        if (!m_pendingViews.empty() && !m_bInTransaction)
+            try
+            {
+                EnsureTransaction();
+            }
+            catch (CDbException* e)
+            {
+                strError = TakeDbExceptionText(e);
+                ok = FALSE;
+            }
+        if (!Commit(strError))
+            ok = FALSE;
         DetachTables();
         m_detached.clear();
         if (m_bWriteAhead && !m_bInTransaction)

@@ -11,6 +11,7 @@
 #include "platform/db/DbBackend.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/DbValue.h"
+#include "platform/db/SqliteImage.h"
 
 #include <deque>
 #include <functional>
@@ -375,6 +376,9 @@ private:
     std::string m_strImageViews;
     std::vector<CString> m_imageTableNames;
     long long m_nImageSchemaVersion = -1;
+    // The image's views, written into the catalogue at the start of each
+    // transaction until one that holds them commits.
+    std::vector<CSqliteCatalogueRow> m_pendingViews;
     long long m_nDataVersion = -1; // data_version at the last look (ChangedByOthers)
     bool m_bChangeSeen = false;    // a change seen by a look that was not asked for
 };

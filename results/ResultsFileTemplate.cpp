@@ -1,6 +1,7 @@
 #include "results/ResultsFileTemplate.h"
 
 #include "model/settings/ModelSettingValues.h"
+#include "platform/afx/Codepage.h"
 #include "platform/db/DbDialect.h"
 #include "platform/db/DbException.h"
 #include "platform/db/SqliteImage.h"
@@ -30,6 +31,7 @@ struct CTemplatePlan
 {
     std::vector<CString> statements;
     std::vector<CSqliteCatalogueEntry> catalogue; // what the image's catalogue holds, in order
+    std::vector<CSqliteCatalogueEntry> views;     // the views set aside, in order
     std::vector<const CResultsTableDef*> tables;
     bool keyIndexes = false;
 };
@@ -119,7 +121,7 @@ void AddViews(CTemplatePlan& plan, const std::vector<const CResultsTableDef*>& t
         if (!over)
             continue;
         plan.statements.push_back("CREATE VIEW " + dialect.QuoteIdentifier(v.name) + " AS " + v.sql);
-        plan.catalogue.push_back({"view", v.name, plan.statements.back()});
+        plan.views.push_back({"view", v.name, plan.statements.back()});
     }
 }
 
@@ -217,7 +219,7 @@ std::uint64_t PlanKey(const CTemplatePlan& plan)
         for (std::size_t i = 0; i < n; ++i)
             h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
     };
-    static const char kForm[] = "results tables, empty, form 3\n";
+    static const char kForm[] = "results tables, empty, form 4 (views set aside)\n";
     add(kForm, sizeof kForm - 1);
     for (const CString& sql : plan.statements)
     {
@@ -234,6 +236,122 @@ bool SameCatalogue(const std::vector<CSqliteCatalogueEntry>& a, const std::vecto
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i].type != b[i].type || a[i].name != b[i].name || a[i].sql != b[i].sql)
             return false;
+    return true;
+}
+
+// The views the image set aside are the plan's, each as its statement made it.
+bool SameViews(const std::vector<CSqliteCatalogueRow>& rows, const std::vector<CSqliteCatalogueEntry>& views)
+{
+    if (rows.size() != views.size())
+        return false;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+    {
+        const auto utf8 = [](const CString& text)
+        { return Cp1252ToUtf8(std::string_view(text.GetString(), static_cast<std::size_t>(text.GetLength()))); };
+        if (rows[i].type != "view" || rows[i].name != utf8(views[i].name) || rows[i].sql != utf8(views[i].sql))
+            return false;
+    }
+    return true;
+}
+
+// The kept file holds after the image's pages the views' entries, then
+// zeros up to a whole number of 512 bytes, then its last 16: a mark and the
+// image's size.
+constexpr char kViewsMark[8] = {'v', 'i', 'e', 'w', 's', ' ', '1', '\n'};
+constexpr std::size_t kFooterSize = 16;
+
+std::string ViewsBlock(const std::vector<CSqliteCatalogueRow>& views, std::size_t imageSize)
+{
+    std::string block;
+    const auto number = [&block](std::uint64_t value)
+    {
+        char bytes[8];
+        std::memcpy(bytes, &value, sizeof bytes);
+        block.append(bytes, sizeof bytes);
+    };
+    const auto text = [&](const std::string& t)
+    {
+        number(t.size());
+        block += t;
+    };
+    number(views.size());
+    for (const CSqliteCatalogueRow& row : views)
+    {
+        number(static_cast<std::uint64_t>(row.rowid));
+        number(static_cast<std::uint64_t>(row.rootPage));
+        text(row.type);
+        text(row.name);
+        text(row.tableName);
+        text(row.sql);
+    }
+    const std::size_t used = imageSize + block.size() + kFooterSize;
+    block.append((512 - used % 512) % 512, '\0');
+    block.append(kViewsMark, sizeof kViewsMark);
+    number(imageSize);
+    return block;
+}
+
+// The image's size and its views, read from the kept file of `size` bytes
+// (its check holds); false when they cannot be.
+bool ReadViewsBlock(int fd, std::size_t size, std::size_t& imageSize, std::vector<CSqliteCatalogueRow>& views)
+{
+    char footer[kFooterSize];
+    if (size < 512 + kFooterSize ||
+        ::pread(fd, footer, sizeof footer, static_cast<off_t>(size - kFooterSize)) !=
+            static_cast<ssize_t>(kFooterSize) ||
+        std::memcmp(footer, kViewsMark, sizeof kViewsMark) != 0)
+        return false;
+    std::uint64_t at = 0;
+    std::memcpy(&at, footer + 8, 8);
+    if (at < 512 || at % 512 != 0 || at > size - kFooterSize)
+        return false;
+    std::string block(size - kFooterSize - at, '\0');
+    std::size_t done = 0;
+    while (done < block.size())
+    {
+        const ssize_t n = ::pread(fd, block.data() + done, block.size() - done, static_cast<off_t>(at + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    std::size_t from = 0;
+    const auto number = [&](std::uint64_t& value)
+    {
+        if (block.size() - from < 8)
+            return false;
+        std::memcpy(&value, block.data() + from, 8);
+        from += 8;
+        return true;
+    };
+    const auto text = [&](std::string& t)
+    {
+        std::uint64_t n = 0;
+        if (!number(n) || block.size() - from < n)
+            return false;
+        t.assign(block, from, n);
+        from += n;
+        return true;
+    };
+    std::uint64_t count = 0;
+    if (!number(count) || count > block.size())
+        return false;
+    views.clear();
+    views.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i)
+    {
+        CSqliteCatalogueRow row;
+        std::uint64_t rowid = 0;
+        std::uint64_t root = 0;
+        if (!number(rowid) || !number(root) || !text(row.type) || !text(row.name) || !text(row.tableName) ||
+            !text(row.sql))
+            return false;
+        row.rowid = static_cast<long long>(rowid);
+        row.rootPage = static_cast<long long>(root);
+        views.push_back(std::move(row));
+    }
+    imageSize = at;
     return true;
 }
 
@@ -385,17 +503,18 @@ std::shared_ptr<const CResultsFileImage> LoadKept(const std::string& path, std::
     const int fd = path.empty() ? -1 : OpenKeptFile(path, size);
     if (fd < 0)
         return nullptr;
-    if (!KeptFileChecks(fd, size, key))
+    auto image = std::make_shared<CResultsFileImage>();
+    std::size_t imageSize = 0;
+    if (!KeptFileChecks(fd, size, key) || !ReadViewsBlock(fd, size, imageSize, image->views))
     {
         ::close(fd);
         return nullptr;
     }
-    auto image = std::make_shared<CResultsFileImage>();
     image->tables = tables;
     image->keyIndexes = keyIndexes;
     image->viewsKey = viewsKey;
     image->keptFile = fd;
-    image->keptSize = size;
+    image->keptSize = imageSize;
     return image;
 }
 
@@ -413,13 +532,14 @@ std::shared_ptr<const CResultsFileImage> LoadOrMake(const CTemplatePlan& plan, s
     image->viewsKey = viewsKey;
     CString why;
     std::vector<CSqliteCatalogueEntry> catalogue;
-    image->bytes = MakeSqliteImage(plan.statements, catalogue, why);
-    if (image->bytes.size() < 512 || !SameCatalogue(catalogue, plan.catalogue))
+    image->bytes = MakeSqliteImage(plan.statements, catalogue, image->views, why);
+    if (image->bytes.size() < 512 || !SameCatalogue(catalogue, plan.catalogue) || !SameViews(image->views, plan.views))
         return nullptr;
     std::memset(image->bytes.data() + kCheckAt, 0, 8);
     std::string error;
     if (!path.empty() && MakePrivateFolder(folder))
-        (void)WriteFileAtomically(path, WithCheck(key, image->bytes), error, 0600);
+        (void)WriteFileAtomically(path, WithCheck(key, image->bytes + ViewsBlock(image->views, image->bytes.size())),
+                                  error, 0600);
     return image;
 }
 
@@ -439,7 +559,7 @@ std::uint64_t InputsKey(const std::string& code, const std::string& views, bool 
             h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         h = (h ^ '\n') * 1099511628211ull;
     };
-    add("results tables' statements, form 3");
+    add("results tables' statements, form 4");
     add(code);
     add(views);
     add(alternate ? "alternate" : "declared");

@@ -4,14 +4,18 @@
 // kept in the user's cache folder under a name drawn from the statements
 // that make them (so a change of the tables makes a new one), and each new
 // results file starts as a copy of it instead of creating its tables one by
-// one. An image is checked whole before it is kept (a sound database, its
-// tables empty, its catalogue exactly those statements), and kept with a
+// one. The report views' entries are set aside from the image's catalogue
+// and written into a new file by its writer (whose connection then never
+// parses them). An image is checked whole before it is kept (a sound
+// database, its tables empty, its catalogue exactly those statements, the
+// views set aside as they made them), and kept with a
 // check of its bytes: one read back that fails the check (cut short,
 // changed, made for other tables) is made again. Which image a run's settings
 // take is kept beside it too, by the code that makes the statements and those
 // settings: a run then finds its image without making the statements again.
 #pragma once
 
+#include "platform/db/SqliteImage.h"
 #include "results/ResultsSchema.h"
 
 #include <cstddef>
@@ -38,10 +42,18 @@ struct CResultsFileImage
     // What names the report views it holds (the views' key given with their
     // source when they were asked for); empty when nothing does.
     std::string viewsKey;
+    // The report views' entries of its catalogue, in their order. They are
+    // not in the image's bytes (their places in the catalogue are left
+    // free): the writer of a new file writes them into the file's catalogue
+    // with its first transaction, without its connection parsing them (no
+    // statement of a run's writer names a view).
+    std::vector<CSqliteCatalogueRow> views;
     // The kept file the image was read and checked from, held open for
     // reading (-1: none), and its size: a new results file is copied from
     // it by the system, its bytes never passing through the program. The
-    // kept file holds its check in bytes 60 to 67, zero in the image.
+    // kept file holds its check in bytes 60 to 67, zero in the image, and
+    // the views' entries after the image's pages: `keptSize` is the size of
+    // the image alone.
     int keptFile = -1;
     std::size_t keptSize = 0;
 };

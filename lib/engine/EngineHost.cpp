@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <functional>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
@@ -58,20 +59,32 @@ void RememberCapacity(const std::string& key, const TableCapacity& capacity)
     KnownCapacities()[key] = capacity;
 }
 
-std::string Trimmed(const char* field, std::size_t width)
+// The length of a fixed-width field's text: up to its first NUL, trailing
+// blanks dropped (eight at a time: a row's text field is mostly blanks).
+std::size_t TrimmedLength(const char* field, std::size_t width)
 {
     std::size_t n = strnlen(field, width);
+    constexpr std::uint64_t kEightBlanks = 0x2020202020202020ULL;
+    for (std::uint64_t word = 0; n >= 8; n -= 8)
+    {
+        std::memcpy(&word, field + n - 8, 8);
+        if (word != kEightBlanks)
+            break;
+    }
     while (n > 0 && field[n - 1] == ' ')
         --n;
-    return std::string(field, n);
+    return n;
+}
+
+std::string Trimmed(const char* field, std::size_t width)
+{
+    return std::string(field, TrimmedLength(field, width));
 }
 
 // Whether a fixed-width field, trimmed as Trimmed does, is `text`.
 bool SameAsTrimmed(const char* field, std::size_t width, const std::string& text)
 {
-    std::size_t n = strnlen(field, width);
-    while (n > 0 && field[n - 1] == ' ')
-        --n;
+    const std::size_t n = TrimmedLength(field, width);
     return n == text.size() && std::memcmp(field, text.data(), n) == 0;
 }
 
@@ -103,6 +116,50 @@ std::string Padded(const std::string& text, std::size_t width)
     std::string s = text.substr(0, width);
     s.resize(width, ' ');
     return s;
+}
+
+// The path of `name` in `folder`, as std::filesystem joins them; a plain
+// relative name is appended after one separator without a path being made.
+std::string InFolder(const std::string& folder, const std::string& name)
+{
+    if (folder.empty() || name.empty() || name.front() == '/')
+        return (fs::path(folder) / name).string();
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path.append(folder);
+    if (path.back() != '/')
+        path.push_back('/');
+    path.append(name);
+    return path;
+}
+
+// The folders made from a home directory and a model name: a global run
+// makes a host for each plant at every generation, join and pass, and each
+// made its folder anew (a path normalised, its text converted).
+std::mutex g_foldersLock;
+std::unordered_map<std::string, std::string>& Folders()
+{
+    static std::unordered_map<std::string, std::string> folders;
+    return folders;
+}
+
+bool FoundFolder(const std::string& key, std::string& folder)
+{
+    const std::lock_guard<std::mutex> lock(g_foldersLock);
+    const auto it = Folders().find(key);
+    if (it == Folders().end())
+        return false;
+    folder = it->second;
+    return true;
+}
+
+void KeepFolder(std::string key, const std::string& folder)
+{
+    constexpr std::size_t kMostFolders = 64;
+    const std::lock_guard<std::mutex> lock(g_foldersLock);
+    if (Folders().size() >= kMostFolders)
+        Folders().clear();
+    Folders().emplace(std::move(key), folder);
 }
 
 } // namespace
@@ -145,20 +202,31 @@ void NameLongMaterialTags(const InputTable& table, const std::function<bool(cons
 EngineHost::EngineHost(QuorHostCallbackTable* callbacks, QuorEngineParameterBlock* parameters, const char* modelName,
                        int modelNameLength)
     : m_callbacks(callbacks), m_parameters(parameters),
-      m_modelName(engtext::FromField(modelName, modelNameLength).str())
+      m_modelName(engtext::FromField(modelName, modelNameLength).str()),
+      m_modelField(Padded(m_modelName, kModelNameWidth))
 {
     if (m_parameters == nullptr)
         return;
     // The folder as the file system spells it: the home directory and model
     // name are program text, whose bytes the file system may spell otherwise.
     const std::string homeText = Trimmed(m_parameters->homeDirectory, sizeof(m_parameters->homeDirectory));
+    std::string key;
+    key.reserve(homeText.size() + 1 + m_modelName.size());
+    key.append(homeText).append(1, '\0').append(m_modelName);
+    if (FoundFolder(key, m_folder))
+        return;
     const std::string home = homeText.empty() ? std::string() : PathToUtf8(CString(homeText.c_str()));
     fs::path folder = PathToUtf8(CString(m_modelName.c_str()));
+    // A folder made from the working directory is made again each time: the
+    // directory may change.
+    const bool fromWorkingDirectory = folder.is_relative() && home.empty();
     if (folder.is_relative())
         folder = (home.empty() ? fs::current_path() : fs::path(home)) / folder;
     m_folder = folder.lexically_normal().string();
     while (m_folder.size() > 1 && m_folder.back() == '/')
         m_folder.pop_back();
+    if (!fromWorkingDirectory)
+        KeepFolder(std::move(key), m_folder);
 }
 
 std::size_t EngineHost::TableBuffers::Bytes() const
@@ -232,6 +300,7 @@ EngineHost EngineHost::Detached() const
     detached.m_folder = m_folder;
     detached.m_modelType = m_modelType;
     detached.m_plant = m_plant;
+    detached.m_caseExpert = -1; // a detached host may serve later calls
     detached.m_ownCallbacks = std::move(callbacks);
     detached.m_ownParameters = std::move(parameters);
     return detached;
@@ -245,8 +314,8 @@ std::string EngineHost::RunFile(const std::string& name) const
     // hold, without a failed look-up of the file.
     CString actual;
     if (FindFileInFolder(PathFromUtf8(m_folder), PathFromUtf8(name), actual))
-        return (fs::path(m_folder) / Cp1252PathToUtf8(actual.str())).string();
-    return (fs::path(m_folder) / name).string();
+        return InFolder(m_folder, Cp1252PathToUtf8(actual.str()));
+    return InFolder(m_folder, name);
 }
 
 bool EngineHost::RunFileExists(const std::string& name) const
@@ -257,10 +326,10 @@ bool EngineHost::RunFileExists(const std::string& name) const
 
 void EngineHost::RemoveRunFile(const std::string& name) const
 {
-    heldfiles::Remove((fs::path(m_folder) / name).string());
+    heldfiles::Remove(InFolder(m_folder, name));
     CString actual;
     if (FindFileInFolder(PathFromUtf8(m_folder), PathFromUtf8(name), actual))
-        RemoveFileReleasingLater((fs::path(m_folder) / Cp1252PathToUtf8(actual.str())).string());
+        RemoveFileReleasingLater(InFolder(m_folder, Cp1252PathToUtf8(actual.str())));
 }
 
 void EngineHost::RemoveRunFiles(const std::vector<std::string>& names) const
@@ -268,7 +337,7 @@ void EngineHost::RemoveRunFiles(const std::vector<std::string>& names) const
     const std::vector<int> known = KnownInFolderListing(m_folder, names);
     for (std::size_t i = 0; i < names.size(); ++i)
         if (known[i] == 0)
-            heldfiles::Remove((fs::path(m_folder) / names[i]).string());
+            heldfiles::Remove(InFolder(m_folder, names[i]));
         else
             RemoveRunFile(names[i]);
 }
@@ -283,14 +352,18 @@ std::vector<std::string> EngineHost::TableList() const
     std::vector<std::string> out;
     if (m_callbacks->GetModelTableList == nullptr)
         return out;
-    const std::string model = Padded(m_modelName, kModelNameWidth);
+    const std::string& model = m_modelField;
     // The room the last list needed: a model of more than the first guess
     // of tables is asked once, not twice, on every engine call.
     static std::atomic<int> lastCapacity{512};
     int capacity = lastCapacity.load();
+    // The host blank-fills every field before it writes the names (slot 79's
+    // contract): the room is kept from list to list on each thread.
+    thread_local std::vector<char> names;
     for (;;)
     {
-        std::vector<char> names(static_cast<std::size_t>(capacity) * kKeyWidth, ' ');
+        if (names.size() < static_cast<std::size_t>(capacity) * kKeyWidth)
+            names.resize(static_cast<std::size_t>(capacity) * kKeyWidth, ' ');
         const int count = m_callbacks->GetModelTableList(model.c_str(), names.data(), capacity);
         if (count >= capacity && capacity < 65536)
         {
@@ -312,7 +385,7 @@ int EngineHost::Request(const std::string& name, std::vector<EngineIssue>& issue
         return 10;
     PrepareExpertChanges(name, issues);
     const std::string tableField = Padded(name, kKeyWidth);
-    const std::string model = Padded(m_modelName, kModelNameWidth);
+    const std::string& model = m_modelField;
     int maxRows = std::max(m_parameters->tableRows, 256);
     int maxColumns = std::max(m_parameters->tableColumns, 64);
     long long valueCapacity = std::max<long long>(m_parameters->tableRowColumns, 1LL * maxRows * 16);
@@ -380,7 +453,8 @@ int EngineHost::Request(const std::string& name, std::vector<EngineIssue>& issue
         if (code == TABLE_VALUE_OUT_OF_RANGE)
             issues.push_back(
                 {false, TableRequestResultText(code), name, Trimmed(errorKey, 8), Trimmed(errorColumn, 8)});
-        RememberCapacity(capacityKey, {maxRows, maxColumns, valueCapacity});
+        if (known.rows != maxRows || known.columns != maxColumns || known.values != valueCapacity)
+            RememberCapacity(capacityKey, {maxRows, maxColumns, valueCapacity});
         ApplyExpertChanges(name, rows, columns, cells);
         return TABLE_OK;
     }
@@ -499,7 +573,7 @@ void EngineHost::Report(const EngineIssue& issue) const
     const std::string tableLine = Padded(issue.table, kEngineMessageLineWidth);
     const std::string row = Padded(issue.row, 8);
     const std::string column = Padded(issue.column, 8);
-    const std::string model = Padded(m_modelName, kModelNameWidth);
+    const std::string& model = m_modelField;
     const char* code = issue.error ? "E100" : warningCode.c_str();
     m_callbacks->AddEngineMessage(code, message.c_str(), issue.table.empty() ? 0 : 1, tableLine.c_str(), row.c_str(),
                                   column.c_str(), model.c_str(), 0);
@@ -553,7 +627,7 @@ std::string EngineHost::DisplayName(const std::string& kind, const std::string& 
         return name;
     char out[kFormattedMessageWidth + 1];
     std::memset(out, 0, sizeof out);
-    const std::string model = Padded(m_modelName, kModelNameWidth);
+    const std::string& model = m_modelField;
     const std::string k = Padded(kind, 8), t = Padded(table, 8), n = Padded(name, 8);
     const std::string empty(8, ' ');
     if (m_callbacks->HostFormatEngineMessage(1, 0, model.c_str(), out, k.c_str(), t.c_str(), n.c_str(), empty.c_str(),
@@ -570,7 +644,7 @@ std::vector<EngineHost::PropertyFormula> EngineHost::PropertyFormulas(std::vecto
     if (m_callbacks->HostCountPropertyFormulas == nullptr || m_callbacks->HostListPropertyFormulas == nullptr ||
         m_callbacks->HostGetPropertyFormula == nullptr || m_callbacks->HostEvaluatePropertyFormula == nullptr)
         return out;
-    const std::string model = Padded(m_modelName, kModelNameWidth);
+    const std::string& model = m_modelField;
     int active = 0, total = 0;
     if (m_callbacks->HostCountPropertyFormulas(model.c_str(), &active, &total) != 1)
     {
@@ -633,7 +707,10 @@ void EngineHost::PrepareExpertChanges(const std::string& table, std::vector<Engi
     if (m_judgingExpertRules || table == "EXPERT")
         return; // the rules' own reads see the tables as delivered
     m_expertActive = false;
-    if (m_callbacks->HostIsCurrentCaseExpert == nullptr || m_callbacks->HostIsCurrentCaseExpert() == 0)
+    if (m_caseExpert < 0)
+        m_caseExpert =
+            m_callbacks->HostIsCurrentCaseExpert != nullptr && m_callbacks->HostIsCurrentCaseExpert() != 0 ? 1 : 0;
+    if (m_caseExpert == 0)
         return;
     const int caseNumber = CurrentCase();
     // The errors of rules that cannot be applied fail every generation of
@@ -777,7 +854,7 @@ int EngineHost::RunServers(int periods) const
 {
     if (m_callbacks->HostRunSpyroExchange == nullptr)
         return 0;
-    const std::string name = Padded(m_modelName, kModelNameWidth);
+    const std::string& name = m_modelField;
     return m_callbacks->HostRunSpyroExchange(periods, name.c_str());
 }
 
@@ -786,7 +863,7 @@ std::vector<std::string> EngineHost::ServerOutputFiles() const
     std::vector<std::string> paths;
     if (m_callbacks->HostFillServerOutputFileList == nullptr || m_callbacks->HostNextServerOutputFile == nullptr)
         return paths;
-    const std::string name = Padded(m_modelName, kModelNameWidth);
+    const std::string& name = m_modelField;
     char path[kHostPathWidth + 1] = {};
     for (int code = m_callbacks->HostFillServerOutputFileList(path, name.c_str()); code == 0;
          code = m_callbacks->HostNextServerOutputFile(path, name.c_str()))

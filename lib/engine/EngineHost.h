@@ -224,6 +224,7 @@ private:
     std::shared_ptr<QuorHostCallbackTable> m_ownCallbacks;
     std::shared_ptr<QuorEngineParameterBlock> m_ownParameters;
     std::string m_modelName;
+    std::string m_modelField; // the name in the host's 256-character field
     std::string m_folder;
     int m_modelType = MODELTYPE_STANDARD; // a plant's own type
     bool m_plant = false;
@@ -232,6 +233,10 @@ private:
     // them; the tables their rules read are read without them.
     mutable std::shared_ptr<const ExpertChanges> m_expert;
     mutable bool m_expertActive = false;
+    // Whether the current case uses the EXPERT rules, as the host last said
+    // (-1: not asked yet). A host serves one engine call, during which the
+    // current case stays the same: it is asked once, not at every table.
+    mutable int m_caseExpert = -1;
     mutable bool m_judgingExpertRules = false;
 };
 

@@ -4,8 +4,11 @@
 #include "lib/engine/InputTable.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <string_view>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -784,36 +787,144 @@ void RecursionStructure::StoreIn(RecursionState& state) const
 
 std::string RecursionState::Text() const
 {
-    std::ostringstream out;
-    auto real = [](double v)
+    std::string out;
+    const auto real = [&out](double v)
     {
         char b[40];
-        std::snprintf(b, sizeof b, "%.17g", v);
-        return std::string(b);
+        const int n = std::snprintf(b, sizeof b, "%.17g", v);
+        out.append(b, static_cast<std::size_t>(n > 0 ? n : 0));
+        out += '\n';
     };
-    out << "QUOR CASE STATE 2\ncase " << caseNumber << "\npass " << pass << "\nconverged " << convergedPasses
-        << "\ninfeasible " << infeasiblePasses << "\nntol " << lastOutOfTolerance << "\n";
+    out += "QUOR CASE STATE 2\ncase " + std::to_string(caseNumber) + "\npass " + std::to_string(pass) + "\nconverged " +
+           std::to_string(convergedPasses) + "\ninfeasible " + std::to_string(infeasiblePasses) + "\nntol " +
+           std::to_string(lastOutOfTolerance) + "\n";
     if (hasObjective)
-        out << "objective " << real(lastObjective) << "\n";
-    for (const auto& [k, v] : estimates)
-        out << "estimate " << k << " " << real(v) << "\n";
-    for (const auto& [k, v] : distributions)
-        out << "distribution " << k << " " << real(v) << "\n";
-    for (const auto& [k, v] : stepBounds)
-        out << "bound " << k << " " << real(v) << "\n";
-    for (const auto& [k, v] : lastErrors)
-        out << "error " << k << " " << real(v) << "\n";
+    {
+        out += "objective ";
+        real(lastObjective);
+    }
+    const auto reals = [&](const char* word, const std::map<std::string, double>& values)
+    {
+        for (const auto& [k, v] : values)
+        {
+            out.append(word).append(1, ' ').append(k).append(1, ' ');
+            real(v);
+        }
+    };
+    reals("estimate", estimates);
+    reals("distribution", distributions);
+    reals("bound", stepBounds);
+    reals("error", lastErrors);
     for (const auto& [k, v] : passesAtBound)
-        out << "atbound " << k << " " << v << "\n";
-    for (const auto& [k, v] : lastSteps)
-        out << "step " << k << " " << real(v) << "\n";
-    for (const auto& [k, v] : damping)
-        out << "damping " << k << " " << real(v) << "\n";
-    return out.str();
+        out.append("atbound ").append(k).append(1, ' ').append(std::to_string(v)).append(1, '\n');
+    reals("step", lastSteps);
+    reals("damping", damping);
+    return out;
 }
+
+namespace
+{
+
+// A whole number as the stream reads it from a state the program wrote: an
+// optional minus and digits, nothing else; false for anything else.
+bool PlainWhole(std::string_view text, int& value)
+{
+    if (text.empty() || (text[0] != '-' && (text[0] < '0' || text[0] > '9')))
+        return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// A figure as "%.17g" writes it: digits, a point, a sign and an exponent only,
+// read whole to the same nearest double the stream's reading gives; false
+// for anything else (infinities, subnormals, a plus sign), which the stream
+// reads instead.
+bool PlainReal(std::string_view text, double& value)
+{
+    if (text.empty() || text[0] == '+')
+        return false;
+    for (const char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == '-' || c == '+' || c == 'e' || c == 'E'))
+            return false;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        return false;
+    return value == 0 ? text.find_first_of("123456789") == std::string_view::npos
+                      : std::fabs(value) >= std::numeric_limits<double>::min();
+}
+
+// The text as RecursionState::Text writes it, read without streams; false
+// (`state` left partly read) for a text in any other form.
+bool ParsePlainState(const std::string& text, RecursionState& state)
+{
+    state = RecursionState{};
+    std::string_view rest(text);
+    while (!rest.empty())
+    {
+        const std::size_t eol = rest.find('\n');
+        const std::string_view line = rest.substr(0, eol);
+        rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
+        if (line.empty() || line.starts_with("QUOR CASE STATE"))
+            continue;
+        const std::size_t space = line.find(' ');
+        if (space == 0 || space == std::string_view::npos || line.find_first_of("\r\t\v\f") != std::string_view::npos)
+            return false;
+        const std::string_view word = line.substr(0, space), field = line.substr(space + 1);
+        int* whole = word == "case"         ? &state.caseNumber
+                     : word == "pass"       ? &state.pass
+                     : word == "converged"  ? &state.convergedPasses
+                     : word == "infeasible" ? &state.infeasiblePasses
+                     : word == "ntol"       ? &state.lastOutOfTolerance
+                                            : nullptr;
+        if (whole != nullptr)
+        {
+            if (!PlainWhole(field, *whole))
+                return false;
+            continue;
+        }
+        if (word == "objective")
+        {
+            if (!PlainReal(field, state.lastObjective))
+                return false;
+            state.hasObjective = true;
+            continue;
+        }
+        const std::size_t gap = field.find(' ');
+        if (gap == 0 || gap == std::string_view::npos)
+            return false;
+        const std::string key(field.substr(0, gap));
+        const std::string_view number = field.substr(gap + 1);
+        if (word == "atbound")
+        {
+            int n = 0;
+            if (!PlainWhole(number, n))
+                return false;
+            state.passesAtBound[key] = n;
+            continue;
+        }
+        std::map<std::string, double>* target = word == "estimate"       ? &state.estimates
+                                                : word == "distribution" ? &state.distributions
+                                                : word == "bound"        ? &state.stepBounds
+                                                : word == "error"        ? &state.lastErrors
+                                                : word == "step"         ? &state.lastSteps
+                                                : word == "damping"      ? &state.damping
+                                                                         : nullptr;
+        double v = 0;
+        if (target == nullptr || !PlainReal(number, v))
+            return false;
+        (*target)[key] = v;
+    }
+    return true;
+}
+
+} // namespace
 
 bool RecursionState::Parse(const std::string& text, std::string& error)
 {
+    // A state as Text writes it is read without the streams; any other text
+    // is read by them, line by line, as it always was.
+    if (ParsePlainState(text, *this))
+        return true;
     *this = RecursionState{};
     std::istringstream in(text);
     std::string line;

@@ -23,6 +23,8 @@
 #include <sstream>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace qengine
 {
@@ -43,9 +45,14 @@ void StoreOutByPeriod(std::vector<int> counts)
 }
 
 // The values of the pass the servers may ask for, by name (found, never
-// walked in order).
+// walked in order). A pass leaves them as named values in the order they
+// stand in the map (a later one of the same name replaces an earlier one);
+// the map is made from them when a server first asks: most passes run no
+// server.
 std::mutex g_serverValuesLock;
 std::unordered_map<std::string, double> g_serverValues;
+std::vector<std::pair<std::string, double>> g_pendingServerValues;
+bool g_serverValuesPending = false;
 // While a plant's servers of a global model run: the plant code their names
 // take in the joined model.
 std::string g_serverPlantCode;
@@ -68,13 +75,20 @@ public:
     ServerPlantScope& operator=(const ServerPlantScope&) = delete;
 };
 
-// A global model's plants, each with its host (its own folder and servers).
-std::vector<std::pair<GlobalPlant, EngineHost>> ServerPlants(const EngineHost& host)
+// A global model's plants, each with its host (its own folder and servers):
+// those the pass's generation joined, in the order of MODELS (a generation
+// that succeeded joined every plant its MODELS names).
+std::vector<std::pair<GlobalPlant, EngineHost>> ServerPlants(const EngineHost& host, const GeneratedModel& model)
 {
     std::vector<std::pair<GlobalPlant, EngineHost>> plants;
     const int type = host.ModelType() == MODELTYPE_GLOBAL_PERIODIC ? MODELTYPE_PERIODIC : MODELTYPE_STANDARD;
-    for (const GlobalPlant& plant : GlobalGenerator::Plants(host))
+    for (const GeneratedModel::JoinedPlant& joined : model.joinedPlants)
+    {
+        GlobalPlant plant;
+        plant.code = joined.code;
+        plant.model = joined.model;
         plants.emplace_back(plant, host.PlantHost(plant.model, type));
+    }
     return plants;
 }
 
@@ -83,12 +97,12 @@ std::vector<std::pair<GlobalPlant, EngineHost>> ServerPlants(const EngineHost& h
 // for values by the plant's own names. The number of server runs that did
 // not answer RETURN CODE 0; -1 when one asks the recursion to stop; another
 // negative code when one failed.
-int RunPassServers(const EngineHost& host)
+int RunPassServers(const EngineHost& host, const GeneratedModel& model)
 {
     if (!IsGlobalModelType(host.ModelType()))
         return host.RunServers(0);
     int unanswered = 0;
-    for (const auto& [plant, plantHost] : ServerPlants(host))
+    for (const auto& [plant, plantHost] : ServerPlants(host, model))
     {
         const ServerPlantScope scope(std::string(1, plant.code));
         const int r = plantHost.RunServers(0);
@@ -101,7 +115,7 @@ int RunPassServers(const EngineHost& host)
 
 // The servers' output exchange files of the model, or of each plant with the
 // plant's code.
-std::vector<std::pair<std::string, std::string>> ServerOutputFiles(const EngineHost& host)
+std::vector<std::pair<std::string, std::string>> ServerOutputFiles(const EngineHost& host, const GeneratedModel& model)
 {
     std::vector<std::pair<std::string, std::string>> files;
     if (!IsGlobalModelType(host.ModelType()))
@@ -110,7 +124,7 @@ std::vector<std::pair<std::string, std::string>> ServerOutputFiles(const EngineH
             files.emplace_back(path, std::string());
         return files;
     }
-    for (const auto& [plant, plantHost] : ServerPlants(host))
+    for (const auto& [plant, plantHost] : ServerPlants(host, model))
         for (const std::string& path : plantHost.ServerOutputFiles())
             files.emplace_back(path, std::string(1, plant.code));
     return files;
@@ -119,18 +133,25 @@ std::vector<std::pair<std::string, std::string>> ServerOutputFiles(const EngineH
 void StoreServerValues(const GeneratedModel& model, const PassEvaluation& eval, const std::vector<double>& x,
                        const SolutionFileData& solution)
 {
-    std::unordered_map<std::string, double> values;
+    std::vector<std::pair<std::string, double>> values;
     const LpMatrix& m = model.matrix;
-    values.reserve(static_cast<std::size_t>(m.RowCount()) + static_cast<std::size_t>(m.ColumnCount()));
-    for (int i = 0; i < m.RowCount(); ++i)
-        values[m.Row(i).name] = solution.records[static_cast<std::size_t>(i)].values[0];
-    for (int j = 0; j < m.ColumnCount(); ++j)
-        values[m.Column(j).name] = x[static_cast<std::size_t>(j)];
     const CRecursionFile items = RecursionItems(model.recursion, eval);
+    values.reserve(static_cast<std::size_t>(m.RowCount()) + static_cast<std::size_t>(m.ColumnCount()) +
+                   items.firstNames.size());
+    for (int i = 0; i < m.RowCount(); ++i)
+        values.emplace_back(m.Row(i).name, solution.records[static_cast<std::size_t>(i)].values[0]);
+    for (int j = 0; j < m.ColumnCount(); ++j)
+        values.emplace_back(m.Column(j).name, x[static_cast<std::size_t>(j)]);
     for (std::size_t i = 0; i < items.firstNames.size(); ++i)
-        values[items.firstNames[i]] = items.values[i];
+        values.emplace_back(items.firstNames[i], items.values[i]);
+    std::unordered_map<std::string, double> replaced;
+    std::vector<std::pair<std::string, double>> replacedPending;
     const std::lock_guard<std::mutex> lock(g_serverValuesLock);
-    g_serverValues = std::move(values);
+    // What this replaces is freed once the lock is let go.
+    replaced.swap(g_serverValues);
+    replacedPending.swap(g_pendingServerValues);
+    g_pendingServerValues = std::move(values);
+    g_serverValuesPending = true;
 }
 
 // A file-system path (as the engine's folder and run files are spelled) as
@@ -182,6 +203,14 @@ int LastItemsOutOfTolerance(int period)
 bool ServerValue(const std::string& name, double& value)
 {
     const std::lock_guard<std::mutex> lock(g_serverValuesLock);
+    if (g_serverValuesPending)
+    {
+        g_serverValues.reserve(g_pendingServerValues.size());
+        for (auto& [n, v] : g_pendingServerValues)
+            g_serverValues[std::move(n)] = v;
+        std::vector<std::pair<std::string, double>>().swap(g_pendingServerValues);
+        g_serverValuesPending = false;
+    }
     const auto it = g_serverValues.find(name + g_serverPlantCode);
     if (it == g_serverValues.end())
         return false;
@@ -905,7 +934,7 @@ int RecursionPass::Run(const std::string& passCode)
     StoreServerValues(model, eval, x, solution);
     g_lastOutOfTolerance = outOfTolerance;
     StoreOutByPeriod(eval.outByPeriod);
-    const int servers = RunPassServers(m_host);
+    const int servers = RunPassServers(m_host, model);
     if (servers < -1)
         return Fail(ENGINE_FILE_ERROR,
                     "the simulation-interface servers failed (code " + std::to_string(servers) + ")");
@@ -980,7 +1009,7 @@ int RecursionPass::Run(const std::string& passCode)
         RefreshPoolEstimates(model);
         // The servers' answers: their output exchange files, as the last
         // server run left them.
-        for (const auto& [path, plantCode] : ServerOutputFiles(m_host))
+        for (const auto& [path, plantCode] : ServerOutputFiles(m_host, model))
         {
             if (!std::filesystem::exists(path))
                 continue;

@@ -14,6 +14,8 @@
 
 // Takes the values of a query's rows one at a time, each row's in the order
 // of its columns (see CDbStatement::FetchCells).
+struct CSqliteCatalogueRow;
+
 class CDbCellSink
 {
 public:
@@ -93,6 +95,15 @@ public:
     // Columns that identify one row for updates: SQLite's rowid ("rowid"), or
     // the primary key columns; empty when there is none.
     virtual std::vector<CString> GetRowIdentity(const CString& strTable) = 0;
+
+    // Writes the entries into an SQLite file's catalogue, within the write
+    // transaction under way, as the library writes them for their
+    // statements, without this connection parsing them: it keeps the schema
+    // it read. The schema's version moves, so that every other connection
+    // reads the catalogue again. A statement this connection cannot prepare
+    // then, or a definition, has it read the whole catalogue first. Throws
+    // where the source has no such catalogue.
+    virtual void AddUnparsedCatalogueRows(const std::vector<CSqliteCatalogueRow>& rows);
 
     // True when CopyRows sends rows in bulk (a server's COPY).
     virtual bool CanCopyRows() const { return false; }

@@ -397,6 +397,17 @@ std::vector<CDbTableInfo> CDbConnection::ListTables(bool bIncludeSystem)
     return out;
 }
 
+void CDbBackend::AddUnparsedCatalogueRows(const std::vector<CSqliteCatalogueRow>&)
+{
+    ThrowDbException(CDbException::errorGeneric, "The source " + GetDescription() + " has no SQLite catalogue.");
+}
+
+void CDbConnection::AddUnparsedCatalogueRows(const std::vector<CSqliteCatalogueRow>& rows)
+{
+    RequireWritable();
+    GetBackend().AddUnparsedCatalogueRows(rows);
+}
+
 bool CDbBackend::HasTable(const CString& strTable)
 {
     for (const auto& t : ListTables())

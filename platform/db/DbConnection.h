@@ -21,6 +21,7 @@ class CDbCellSink;
 class CDbBackend;
 class CDbRecordset;
 class CDbStatement;
+struct CSqliteCatalogueRow;
 
 class CDbConnection
 {
@@ -111,6 +112,10 @@ public:
     void CreateIndex(const CString& strTable, const CDbIndexInfo& index);
     void CreateView(const CString& strName, const CString& strSelectSql);
     void DropView(const CString& strName, bool bIfExists = false);
+
+    // Entries written into an SQLite file's catalogue without this
+    // connection parsing them (CDbBackend::AddUnparsedCatalogueRows).
+    void AddUnparsedCatalogueRows(const std::vector<CSqliteCatalogueRow>& rows);
 
     // Transactions (one level). Rows added or changed through recordsets
     // outside a transaction are grouped into one transaction that is

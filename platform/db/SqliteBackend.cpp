@@ -567,6 +567,47 @@ CString RewriteTop(const CString& strSql)
     return head + s.Mid(i + 1) + " LIMIT " + count;
 }
 
+// How far AddUnparsedCatalogueRows moves a file's schema version: one
+// definition made and one dropped.
+constexpr int kUnparsedRowsVersionStep = 2;
+
+// The text in lower case (ASCII letters only, as the library folds names).
+std::string FoldedAscii(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// The statement is a definition that needs the whole catalogue parsed when
+// the catalogue holds entries this connection did not parse: an ALTER (it
+// reads the whole catalogue again anyway), or a CREATE or DROP whose text
+// holds the name of one of those entries (`names`, folded), whose checks
+// of the names it makes or drops would miss the entry.
+bool DefinitionNeedsWholeCatalogue(const std::string& sql, const std::vector<std::string>& names)
+{
+    std::size_t i = 0;
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i])))
+        ++i;
+    const auto starts = [&](const char* word)
+    {
+        const std::size_t n = std::strlen(word);
+        if (sql.size() - i < n || sqlite3_strnicmp(sql.c_str() + i, word, static_cast<int>(n)) != 0)
+            return false;
+        return sql.size() - i == n || !std::isalnum(static_cast<unsigned char>(sql[i + n]));
+    };
+    if (starts("ALTER"))
+        return true;
+    if (!starts("CREATE") && !starts("DROP"))
+        return false;
+    const std::string folded = FoldedAscii(sql);
+    for (const std::string& name : names)
+        if (folded.find(name) != std::string::npos)
+            return true;
+    return false;
+}
+
 class CSqliteBackend : public CDbBackend
 {
 public:
@@ -599,7 +640,17 @@ public:
                 return std::make_unique<CSqliteStatement>(m_db, kept, m_cache, std::move(u));
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
+        // Entries written without being parsed: a definition that may name
+        // one checks its names against the whole catalogue, and a statement
+        // that names one finds it once the catalogue is read again.
+        if (m_bUnparsedRows && DefinitionNeedsWholeCatalogue(u, m_unparsedNames))
+            ReadWholeCatalogue();
         int rc = sqlite3_prepare_v2(m_db, u.c_str(), static_cast<int>(u.size() + 1), &stmt, &tail);
+        if (rc != SQLITE_OK && m_bUnparsedRows)
+        {
+            ReadWholeCatalogue();
+            rc = sqlite3_prepare_v2(m_db, u.c_str(), static_cast<int>(u.size() + 1), &stmt, &tail);
+        }
         if (rc != SQLITE_OK)
             ThrowSqlite(m_db, rc);
         if (!stmt)
@@ -645,6 +696,85 @@ public:
             throw;
         }
         Exec("COMMIT");
+    }
+
+    void AddUnparsedCatalogueRows(const std::vector<CSqliteCatalogueRow>& rows) override
+    {
+        if (rows.empty())
+            return;
+        if (sqlite3_get_autocommit(m_db))
+            ThrowDbException(CDbException::errorGeneric,
+                             "Entries of the catalogue are written only within a transaction.");
+        // The catalogue is written as a table for this step alone, with the
+        // connection's defensive mode (which forbids it) off meanwhile.
+        int defensive = 0;
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_DEFENSIVE, -1, &defensive);
+        struct Writable
+        {
+            sqlite3* db;
+            int defensive;
+            Writable(sqlite3* d, int wasDefensive) : db(d), defensive(wasDefensive)
+            {
+                if (defensive)
+                    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+                sqlite3_db_config(db, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
+            }
+            ~Writable()
+            {
+                sqlite3_db_config(db, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 0, nullptr);
+                if (defensive)
+                    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+            }
+            Writable(const Writable&) = delete;
+            Writable& operator=(const Writable&) = delete;
+        };
+        {
+            const Writable writable(m_db, defensive);
+            sqlite3_stmt* insert = nullptr;
+            int rc = sqlite3_prepare_v2(m_db,
+                                        "INSERT INTO main.sqlite_master (rowid, type, name, tbl_name, rootpage, sql) "
+                                        "VALUES (?, ?, ?, ?, ?, ?)",
+                                        -1, &insert, nullptr);
+            if (rc != SQLITE_OK)
+                ThrowSqlite(m_db, rc);
+            for (const CSqliteCatalogueRow& row : rows)
+            {
+                sqlite3_bind_int64(insert, 1, row.rowid);
+                sqlite3_bind_text(insert, 2, row.type.data(), static_cast<int>(row.type.size()), SQLITE_STATIC);
+                sqlite3_bind_text(insert, 3, row.name.data(), static_cast<int>(row.name.size()), SQLITE_STATIC);
+                sqlite3_bind_text(insert, 4, row.tableName.data(), static_cast<int>(row.tableName.size()),
+                                  SQLITE_STATIC);
+                sqlite3_bind_int64(insert, 5, row.rootPage);
+                sqlite3_bind_text(insert, 6, row.sql.data(), static_cast<int>(row.sql.size()), SQLITE_STATIC);
+                rc = sqlite3_step(insert);
+                sqlite3_reset(insert);
+                if (rc != SQLITE_DONE)
+                {
+                    sqlite3_finalize(insert);
+                    ThrowSqlite(m_db, rc);
+                }
+            }
+            sqlite3_finalize(insert);
+        }
+        // The schema's version moves by a definition made and dropped, which
+        // this connection takes into the schema it holds as it makes it: a
+        // version written by PRAGMA schema_version would leave this
+        // connection's schema behind the file's, and its next statement
+        // would read and parse the whole catalogue again.
+        std::string step = "catalogue step";
+        for (bool taken = true; taken;)
+        {
+            taken = false;
+            for (const CSqliteCatalogueRow& row : rows)
+                taken = taken || sqlite3_stricmp(row.name.c_str(), step.c_str()) == 0;
+            if (taken)
+                step += " again";
+        }
+        Exec(("CREATE VIEW main.\"" + step + "\" AS SELECT 1").c_str());
+        Exec(("DROP VIEW main.\"" + step + "\"").c_str());
+        m_bUnparsedRows = true;
+        for (const CSqliteCatalogueRow& row : rows)
+            m_unparsedNames.push_back(FoldedAscii(row.name));
     }
 
     std::vector<CDbTableInfo> ListTables() override
@@ -699,6 +829,12 @@ public:
                 c.m_nSqlType = DbSqlType::LongVarChar;
             c.m_bNullable = row[2].AsInt() == 0;
             out.push_back(c);
+        }
+        if (out.empty() && m_bUnparsedRows)
+        {
+            st.reset();
+            ReadWholeCatalogue();
+            return ListColumns(strTable);
         }
         if (out.empty())
             ThrowDbException(CDbException::errorGeneric, "no such table: " + strTable);
@@ -772,6 +908,15 @@ public:
     }
 
 private:
+    // The schema this connection holds is read again from the whole
+    // catalogue, the entries written without being parsed among them.
+    void ReadWholeCatalogue()
+    {
+        m_bUnparsedRows = false;
+        m_unparsedNames.clear();
+        Exec("PRAGMA writable_schema = RESET");
+    }
+
     void Exec(const char* sql)
     {
         char* err = nullptr;
@@ -788,6 +933,9 @@ private:
     CDbDialect m_dialect;
     std::shared_ptr<CSqliteStatementCache> m_cache;
     std::unique_ptr<CSqliteStatement> m_hasTable;
+    // The catalogue holds entries this connection wrote without parsing them.
+    bool m_bUnparsedRows = false;
+    std::vector<std::string> m_unparsedNames; // their names, folded
 };
 } // namespace
 
@@ -999,10 +1147,38 @@ bool HasRollbackHeader(const std::string& image)
 }
 } // namespace
 
-std::string MakeSqliteImage(const std::vector<CString>& statements, std::vector<CSqliteCatalogueEntry>& catalogue,
-                            CString& strError)
+namespace
+{
+// The views' entries of the catalogue of `db`, in their order.
+bool ReadViewRows(sqlite3* db, std::vector<CSqliteCatalogueRow>& views)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db,
+                           "SELECT rowid, type, name, tbl_name, rootpage, sql FROM sqlite_master WHERE type = 'view' "
+                           "ORDER BY rowid",
+                           -1, &stmt, nullptr) != SQLITE_OK)
+        return false;
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    {
+        const auto text = [&](int i)
+        {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            return std::string(t ? t : "");
+        };
+        views.push_back(
+            {sqlite3_column_int64(stmt, 0), text(1), text(2), text(3), sqlite3_column_int64(stmt, 4), text(5)});
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
+std::string MakeImage(const std::vector<CString>& statements, std::vector<CSqliteCatalogueEntry>& catalogue,
+                      std::vector<CSqliteCatalogueRow>* views, CString& strError)
 {
     catalogue.clear();
+    if (views)
+        views->clear();
     MemoryDatabase m;
     if (!m.db)
     {
@@ -1021,6 +1197,24 @@ std::string MakeSqliteImage(const std::vector<CString>& statements, std::vector<
     for (const CString& statement : statements)
         if (!run(Cp1252ToUtf8(std::string_view(statement.GetString(), static_cast<size_t>(statement.GetLength())))))
             return {};
+    if (views)
+    {
+        if (!ReadViewRows(m.db, *views))
+        {
+            strError = m.Error();
+            return {};
+        }
+        if (!views->empty())
+        {
+            std::string version;
+            sqlite3_db_config(m.db, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
+            const bool taken = run("DELETE FROM sqlite_master WHERE type = 'view'");
+            sqlite3_db_config(m.db, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 0, nullptr);
+            if (!taken || !QueryText(m.db, "PRAGMA schema_version", version) ||
+                !run("PRAGMA schema_version = " + std::to_string(std::stoll(version) - kUnparsedRowsVersionStep)))
+                return {};
+        }
+    }
     if (!run("COMMIT"))
         return {};
     sqlite3_int64 size = 0;
@@ -1043,6 +1237,19 @@ std::string MakeSqliteImage(const std::vector<CString>& statements, std::vector<
     if (!CheckEmptyDatabase(m.db, image.size(), catalogue, strError))
         return {};
     return image;
+}
+} // namespace
+
+std::string MakeSqliteImage(const std::vector<CString>& statements, std::vector<CSqliteCatalogueEntry>& catalogue,
+                            CString& strError)
+{
+    return MakeImage(statements, catalogue, nullptr, strError);
+}
+
+std::string MakeSqliteImage(const std::vector<CString>& statements, std::vector<CSqliteCatalogueEntry>& catalogue,
+                            std::vector<CSqliteCatalogueRow>& views, CString& strError)
+{
+    return MakeImage(statements, catalogue, &views, strError);
 }
 
 std::string MakeSqliteImage(const std::vector<CString>& statements, CString& strError)

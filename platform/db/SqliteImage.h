@@ -15,6 +15,18 @@ struct CSqliteCatalogueEntry
     CString sql;
 };
 
+// An entry of a catalogue as the library stores it: its place among the
+// entries (its rowid) and its row's values, texts in UTF-8.
+struct CSqliteCatalogueRow
+{
+    long long rowid = 0;
+    std::string type;
+    std::string name;
+    std::string tableName;
+    long long rootPage = 0;
+    std::string sql;
+};
+
 // Runs the statements in one transaction on a new database in memory and
 // answers the bytes of that database's file; empty, with the reason, when a
 // statement fails.
@@ -25,6 +37,15 @@ std::string MakeSqliteImage(const std::vector<CString>& statements, CString& str
 // that made it: reading the bytes back would parse every entry again.
 std::string MakeSqliteImage(const std::vector<CString>& statements, std::vector<CSqliteCatalogueEntry>& catalogue,
                             CString& strError);
+
+// The same with the views set aside: the image is made from every
+// statement, then the views' entries are taken out of its catalogue, their
+// places left free, and answered in `views` in their order. The image's
+// schema version is that of the whole less the one change by which
+// CDbConnection::AddUnparsedCatalogueRows moves it: a file made from the
+// image, the views written back that way, stands as the whole image would.
+std::string MakeSqliteImage(const std::vector<CString>& statements, std::vector<CSqliteCatalogueEntry>& catalogue,
+                            std::vector<CSqliteCatalogueRow>& views, CString& strError);
 
 // Reads the catalogue of an image (in the order of its entries) after
 // checking that it is a whole database in the rollback journal's mode whose

@@ -5,10 +5,15 @@
 
 #include <zlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 static_assert(std::endian::native == std::endian::little, "the saved problem is stored little-endian");
 
@@ -33,7 +38,38 @@ std::uint32_t Crc(const std::uint8_t* p, std::size_t n)
     return static_cast<std::uint32_t>(crc);
 }
 
+// The held files' bytes this process saved itself, their checksum made from
+// the very payload they hold: reading them back needs no second checksum.
+// Held bytes are never changed in place, so the same object is the same
+// bytes; bytes held by any other hand (another copy's layer, a later write of
+// the path) are other objects and are checked.
+std::mutex g_savedLock;
+std::vector<std::weak_ptr<const std::string>> g_saved;
+constexpr std::size_t kMostSaved = 8;
+std::atomic<long> g_checksumsRead{0};
+
+void NoteSaved(const std::shared_ptr<const std::string>& held)
+{
+    const std::lock_guard<std::mutex> lock(g_savedLock);
+    std::erase_if(g_saved, [](const std::weak_ptr<const std::string>& w) { return w.expired(); });
+    if (g_saved.size() >= kMostSaved)
+        g_saved.erase(g_saved.begin());
+    g_saved.push_back(held);
+}
+
+bool SavedHere(const std::shared_ptr<const std::string>& held)
+{
+    const std::lock_guard<std::mutex> lock(g_savedLock);
+    return std::any_of(g_saved.begin(), g_saved.end(),
+                       [&](const std::weak_ptr<const std::string>& w) { return w.lock() == held; });
+}
+
 } // namespace
+
+long LpBinaryReader::ChecksumsRead()
+{
+    return g_checksumsRead.load();
+}
 
 void LpBinaryWriter::Raw(const void* p, std::size_t n)
 {
@@ -90,6 +126,8 @@ bool LpBinaryWriter::Save(const std::string& path, std::uint32_t kind, std::uint
         whole.reserve(kHeader + m_data.size() + 4);
         whole.append(bytes(head, kHeader)).append(bytes(m_data.data(), m_data.size())).append(bytes(&crc, 4));
         heldfiles::Write(path, std::move(whole));
+        if (const std::shared_ptr<const std::string> held = heldfiles::Read(path))
+            NoteSaved(held);
         return true;
     }
     // Replaced whole through a temporary file of its own (never through a
@@ -114,7 +152,7 @@ bool LpBinaryReader::Open(const std::string& path, std::uint32_t kind, std::uint
     m_pos = 0;
     m_data.clear();
     if (const std::shared_ptr<const std::string> held = heldfiles::Read(path))
-        return OpenHeld(path, *held, kind, maxVersion, version, error);
+        return OpenHeld(path, *held, SavedHere(held), kind, maxVersion, version, error);
     std::FILE* fp = std::fopen(path.c_str(), "rb");
     if (!fp)
     {
@@ -171,7 +209,7 @@ bool LpBinaryReader::Open(const std::string& path, std::uint32_t kind, std::uint
     return true;
 }
 
-bool LpBinaryReader::OpenHeld(const std::string& path, const std::string& bytes, std::uint32_t kind,
+bool LpBinaryReader::OpenHeld(const std::string& path, const std::string& bytes, bool savedHere, std::uint32_t kind,
                               std::uint32_t maxVersion, std::uint32_t& version, std::string& error)
 {
     if (bytes.size() < kHeader || std::memcmp(bytes.data(), kMagic, 8) != 0)
@@ -199,10 +237,14 @@ bool LpBinaryReader::OpenHeld(const std::string& path, const std::string& bytes,
         error = path + " is truncated or has trailing data";
         return false;
     }
-    m_data.assign(bytes.begin() + kHeader, bytes.end() - 4);
+    // Copied as bytes: an element-wise copy from the text's characters costs
+    // a loop step a byte.
+    m_data.resize(static_cast<std::size_t>(length));
+    if (length > 0)
+        std::memcpy(m_data.data(), bytes.data() + kHeader, static_cast<std::size_t>(length));
     std::uint32_t crc = 0;
     std::memcpy(&crc, bytes.data() + bytes.size() - 4, 4);
-    if (crc != Crc(m_data.data(), m_data.size()))
+    if (!savedHere && (++g_checksumsRead, crc != Crc(m_data.data(), m_data.size())))
     {
         error = path + " is damaged (checksum)";
         return false;

@@ -57,10 +57,14 @@ public:
     bool AtEnd() const { return m_ok && m_pos == m_data.size(); }
     bool Ok() const { return m_ok; }
 
+    // How many reads in this process checked a checksum (for tests): the
+    // held bytes a writer of this process saved are taken as saved.
+    static long ChecksumsRead();
+
 private:
     // The same checks of a file the run holds in memory.
-    bool OpenHeld(const std::string& path, const std::string& bytes, std::uint32_t kind, std::uint32_t maxVersion,
-                  std::uint32_t& version, std::string& error);
+    bool OpenHeld(const std::string& path, const std::string& bytes, bool savedHere, std::uint32_t kind,
+                  std::uint32_t maxVersion, std::uint32_t& version, std::string& error);
     bool Raw(void* p, std::size_t n);
     bool Count(std::uint64_t& n, std::size_t elementSize);
     std::vector<std::uint8_t> m_data;

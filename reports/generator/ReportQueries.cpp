@@ -13,6 +13,7 @@
 #include <cctype>
 #include <initializer_list>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -454,7 +455,7 @@ CString NarrowedSelection(const CString& name, const std::vector<CString>& wante
 // the case conditions fix, SolutionID or CaseID, is left out). Nothing
 // when the keys are not plain names of the query's columns.
 void OrderedHere(CCaseQuery& q, const std::vector<CString>& given, const CString& narrowed, const CString& base, int at,
-                 const CString& keys)
+                 const CString& keys, std::vector<CString>* selectedHere = nullptr)
 {
     if (narrowed.IsEmpty() || keys.IsEmpty() || q.whole.IsEmpty())
         return;
@@ -496,6 +497,267 @@ void OrderedHere(CCaseQuery& q, const std::vector<CString>& given, const CString
         return;
     q.unordered = base.Left(at) + "SELECT " + list + base.Mid(at + 8);
     q.order = order;
+    if (selectedHere)
+        *selectedHere = selected;
+}
+
+// A stored query that selects columns of its source table (T) and of tables
+// joined to it by equal columns, as its text says: the tables' names in
+// the query (T, then each joined table's), its columns, and where its
+// tables and their joins stand in the text (from its FROM to its ORDER BY
+// or its end), each a piece of the text.
+struct CJoinedView
+{
+    struct CColumn
+    {
+        size_t alias = 0; // 0 for T, else the joined table's place after T
+        std::string_view column;
+        std::string_view name;
+    };
+    // A table joined to those before it: its clause in the text, and what
+    // it is joined on.
+    struct CJoin
+    {
+        std::string_view table;
+        std::string_view clause;
+        bool inner = false;
+        // Its SolutionID equals T's, its CaseID equals T's.
+        bool bySolution = false;
+        bool byCase = false;
+        // Its other columns joined on, each written first in its condition.
+        std::vector<std::string_view> own;
+        // Whether each condition names its own column first.
+        bool ownFirst = true;
+        // The tables its conditions name (their places in `aliases`).
+        std::vector<size_t> others;
+    };
+    std::vector<std::string_view> aliases;
+    std::vector<CColumn> columns;
+    std::vector<CJoin> joins; // joins[k] is aliases[k + 1]'s
+    std::string_view tables;
+    // Its condition: one column (of the table `conditionAlias`) compared
+    // with a number; empty for none.
+    std::string_view condition;
+    size_t conditionAlias = 0;
+};
+
+bool IsPlainWord(std::string_view word)
+{
+    if (word.empty() || (word[0] >= '0' && word[0] <= '9'))
+        return false;
+    for (const char c : word)
+        if (!IsWordCharacter(c))
+            return false;
+    return true;
+}
+
+bool SameName(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    // Most names compared are spelled alike.
+    if (a == b)
+        return true;
+    for (size_t k = 0; k < a.size(); ++k)
+    {
+        const char la = a[k] >= 'A' && a[k] <= 'Z' ? static_cast<char>(a[k] - 'A' + 'a') : a[k];
+        const char lb = b[k] >= 'A' && b[k] <= 'Z' ? static_cast<char>(b[k] - 'A' + 'a') : b[k];
+        if (la != lb)
+            return false;
+    }
+    return true;
+}
+
+// "A.b" as the table name A and the column b, both plain words.
+bool Qualified(std::string_view word, std::string_view& alias, std::string_view& column)
+{
+    const size_t dot = word.find('.');
+    if (dot == std::string_view::npos)
+        return false;
+    alias = word.substr(0, dot);
+    column = word.substr(dot + 1);
+    return IsPlainWord(alias) && IsPlainWord(column);
+}
+
+// The view of a stored query's text written as the stored queries write a
+// selection from a results table: "SELECT A.c AS Name, ... FROM Table AS T"
+// then "INNER JOIN" or "LEFT JOIN" "Table AS A ON A.c = B.d AND ...", and
+// an optional ORDER BY last. Nothing for any other text (a condition, an
+// expression, a subquery, a grouping).
+std::optional<CJoinedView> ParseJoinedView(const std::string& text)
+{
+    std::vector<std::string_view> words;
+    words.reserve(text.size() / 6);
+    for (size_t at = 0; at < text.size();)
+    {
+        if (text[at] == ' ')
+        {
+            ++at;
+            continue;
+        }
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos)
+            end = text.size();
+        words.emplace_back(text.data() + at, end - at);
+        at = end;
+    }
+    size_t i = 0;
+    const auto is = [&](const char* word) { return i < words.size() && words[i] == word; };
+    if (!is("SELECT"))
+        return std::nullopt;
+    ++i;
+    struct CItem
+    {
+        std::string_view alias, column, name;
+    };
+    std::vector<CItem> items;
+    for (;;)
+    {
+        if (i + 3 > words.size())
+            return std::nullopt;
+        CItem item;
+        std::string_view name = words[i + 2];
+        const bool more = !name.empty() && name.back() == ',';
+        if (more)
+            name.remove_suffix(1);
+        if (!Qualified(words[i], item.alias, item.column) || words[i + 1] != "AS" || !IsPlainWord(name))
+            return std::nullopt;
+        item.name = name;
+        items.push_back(item);
+        i += 3;
+        if (!more)
+            break;
+    }
+    if (!is("FROM") || i + 4 > words.size() || !IsPlainWord(words[i + 1]) || words[i + 2] != "AS" ||
+        words[i + 3] != "T")
+        return std::nullopt;
+    CJoinedView view;
+    const size_t tablesFrom = static_cast<size_t>(words[i].data() - text.data());
+    i += 4;
+    std::vector<std::string_view>& aliases = view.aliases;
+    aliases.push_back(words[i - 1]);
+    const auto aliasOf = [&](std::string_view alias) -> size_t
+    {
+        for (size_t k = 0; k < aliases.size(); ++k)
+            if (SameName(aliases[k], alias))
+                return k;
+        return aliases.size();
+    };
+    while (i < words.size() && !is("ORDER") && !is("WHERE"))
+    {
+        if (!is("INNER") && !is("LEFT"))
+            return std::nullopt;
+        ++i;
+        if (!is("JOIN") || i + 5 > words.size() || !IsPlainWord(words[i + 1]) || words[i + 2] != "AS" ||
+            !IsPlainWord(words[i + 3]) || aliasOf(words[i + 3]) < aliases.size() || words[i + 4] != "ON")
+            return std::nullopt;
+        const size_t self = aliases.size();
+        CJoinedView::CJoin join;
+        join.inner = words[i - 1] == "INNER";
+        join.table = words[i + 1];
+        const size_t clauseFrom = static_cast<size_t>(words[i - 1].data() - text.data());
+        aliases.push_back(words[i + 3]);
+        i += 5;
+        // Each condition equals a column of the joined table and one of a
+        // table before it.
+        for (;;)
+        {
+            std::string_view a, ac, b, bc;
+            if (i + 3 > words.size() || !Qualified(words[i], a, ac) || words[i + 1] != "=" ||
+                !Qualified(words[i + 2], b, bc))
+                return std::nullopt;
+            i += 3;
+            size_t own = aliasOf(a), other = aliasOf(b);
+            if (own != self)
+            {
+                std::swap(own, other);
+                std::swap(ac, bc);
+                join.ownFirst = false;
+            }
+            if (own != self || other >= self)
+                return std::nullopt;
+            if (other == 0 && SameName(ac, "SolutionID") && SameName(bc, "SolutionID"))
+                join.bySolution = true;
+            else if (other == 0 && SameName(ac, "CaseID") && SameName(bc, "CaseID"))
+                join.byCase = true;
+            else
+                join.own.push_back(ac);
+            join.others.push_back(other);
+            if (!is("AND"))
+                break;
+            ++i;
+        }
+        const size_t clauseTo = i < words.size() ? static_cast<size_t>(words[i].data() - text.data()) : text.size();
+        join.clause = std::string_view(text).substr(clauseFrom, clauseTo - clauseFrom);
+        while (!join.clause.empty() && join.clause.back() == ' ')
+            join.clause.remove_suffix(1);
+        view.joins.push_back(join);
+    }
+    const auto at = [&](size_t word)
+    { return word < words.size() ? static_cast<size_t>(words[word].data() - text.data()) : text.size(); };
+    const auto piece = [&](size_t from, size_t to)
+    {
+        std::string_view p = std::string_view(text).substr(from, to - from);
+        while (!p.empty() && p.back() == ' ')
+            p.remove_suffix(1);
+        return p;
+    };
+    view.tables = piece(tablesFrom, at(i));
+    if (is("WHERE"))
+    {
+        // "WHERE A.c <op> n", n a number's digits.
+        std::string_view alias, column;
+        const auto number = [](std::string_view n)
+        {
+            if (!n.empty() && n.front() == '-')
+                n.remove_prefix(1);
+            return !n.empty() && n.find_first_not_of("0123456789.") == std::string_view::npos &&
+                   std::count(n.begin(), n.end(), '.') <= 1 && n.front() != '.' && n.back() != '.';
+        };
+        if (i + 4 > words.size() || !Qualified(words[i + 1], alias, column) || aliasOf(alias) >= aliases.size() ||
+            !(words[i + 2] == "=" || words[i + 2] == "<>" || words[i + 2] == "<" || words[i + 2] == ">" ||
+              words[i + 2] == "<=" || words[i + 2] == ">=") ||
+            !number(words[i + 3]))
+            return std::nullopt;
+        view.condition = piece(at(i + 1), at(i + 4));
+        view.conditionAlias = aliasOf(alias);
+        i += 4;
+    }
+    if (i < words.size() && !is("ORDER"))
+        return std::nullopt;
+    // An ORDER BY of columns orders the rows alone (no LIMIT or OFFSET after it).
+    if (is("ORDER"))
+    {
+        if (!(i + 1 < words.size() && words[i + 1] == "BY"))
+            return std::nullopt;
+        for (i += 2; i < words.size(); ++i)
+        {
+            std::string_view key = words[i];
+            if (!key.empty() && key.back() == ',')
+                key.remove_suffix(1);
+            if (!IsPlainWord(key) || SameName(key, "LIMIT") || SameName(key, "OFFSET"))
+                return std::nullopt;
+        }
+    }
+    bool solution = false, caseId = false;
+    for (const CItem& item : items)
+    {
+        const size_t alias = aliasOf(item.alias);
+        if (alias >= aliases.size())
+            return std::nullopt;
+        // The case conditions name the view's SolutionID and CaseID: T's own.
+        if (SameName(item.name, "SolutionID"))
+            solution = alias == 0 && SameName(item.column, "SolutionID");
+        if (SameName(item.name, "CaseID"))
+            caseId = alias == 0 && SameName(item.column, "CaseID");
+        if (std::any_of(view.columns.begin(), view.columns.end(),
+                        [&](const CJoinedView::CColumn& c) { return SameName(c.name, item.name); }))
+            return std::nullopt;
+        view.columns.push_back({alias, item.column, item.name});
+    }
+    if (!solution || !caseId)
+        return std::nullopt;
+    return view;
 }
 
 } // namespace
@@ -510,6 +772,23 @@ CDbValue QueryResultsValue(CDbConnection& db, const CString& sql, const std::vec
 {
     return db.QueryValue(db.GetDialect().QuoteNamesOfQuery(sql), values);
 }
+
+namespace
+{
+
+// `q`'s selection without its order taken from the tables of the stored
+// query `view` as they stand, where it selects from them.
+void Flatten(CCaseQuery& q, const CString& view, const std::vector<CString>& selected)
+{
+    CFlatCaseSelection flat = FlatCaseSelections(view, selected);
+    if (flat.all.IsEmpty())
+        return;
+    q.unordered = flat.all;
+    q.unorderedNarrow = flat.narrow;
+    q.narrowCheck = flat.check;
+}
+
+} // namespace
 
 CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn, const std::vector<CString>& columns)
 {
@@ -595,7 +874,13 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
             if (DrivenBySource(*order.front()))
                 q.source = order.front()->sourceTable;
             q = narrow(q, 0);
-            OrderedHere(q, given, narrowed, base, 0, keys);
+            std::vector<CString> selected;
+            OrderedHere(q, given, narrowed, base, 0, keys, &selected);
+            // The rows a reader orders itself are selected from the query's
+            // tables as they stand: the same rows without the query's order,
+            // a selection and a sort fewer for SQLite to prepare and run.
+            if (!q.unordered.IsEmpty() && !q.source.IsEmpty())
+                Flatten(q, order.front()->sql, selected);
             return q;
         }
     }
@@ -619,8 +904,99 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
     if (!keys.IsEmpty())
         sql += " ORDER BY " + keys;
     q = narrow(q, outer);
-    OrderedHere(q, given, narrowed, base, outer, keys);
+    std::vector<CString> selected;
+    OrderedHere(q, given, narrowed, base, outer, keys, &selected);
+    // A query that reads no other stored query, read without its order:
+    // selected from its tables as they stand, where it selects from them.
+    if (order.empty() && !q.unordered.IsEmpty())
+        Flatten(q, query->sql, selected);
     return q;
+}
+
+CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CString>& columns)
+{
+    CFlatCaseSelection flat;
+    const std::string& text = view.str();
+    const std::optional<CJoinedView> parsed = ParseJoinedView(text);
+    if (!parsed || columns.empty())
+        return flat;
+    // The tables read: T, the inner joins, those the columns selected and the
+    // condition name, and those the joins of tables read are joined to.
+    std::vector<bool> read(parsed->aliases.size(), false);
+    read[0] = true;
+    read[parsed->conditionAlias] = true;
+    std::string list;
+    for (const CString& name : columns)
+    {
+        const auto c = std::find_if(parsed->columns.begin(), parsed->columns.end(),
+                                    [&](const CJoinedView::CColumn& column)
+                                    { return SameName(column.name, std::string_view(name.str())); });
+        if (c == parsed->columns.end())
+            return flat;
+        // Named as SQLite names a column of the view selected by its name:
+        // as the view spells it.
+        if (!list.empty())
+            list += ", ";
+        list.append(parsed->aliases[c->alias]).append(".").append(c->column).append(" AS ").append(c->name);
+        read[c->alias] = true;
+    }
+    for (size_t k = parsed->joins.size(); k-- > 0;)
+    {
+        const CJoinedView::CJoin& join = parsed->joins[k];
+        if (join.inner || !join.ownFirst)
+            read[k + 1] = true;
+        if (read[k + 1])
+            for (const size_t other : join.others)
+                read[other] = true;
+    }
+    std::string where = " WHERE ";
+    if (!parsed->condition.empty())
+        where.append(parsed->condition).append(" AND ");
+    where += "T.SolutionID = ? AND T.CaseID = ?";
+    flat.all = CString("SELECT " + list + " " + std::string(parsed->tables) + where);
+    // A table joined from the left none of whose columns is read leaves the
+    // rows as they are where no two of its rows are joined to one: the check
+    // says whether two of its rows of the case have the same columns joined on.
+    std::string_view source = parsed->tables;
+    if (!parsed->joins.empty())
+        source = source.substr(0, static_cast<size_t>(parsed->joins.front().clause.data() - source.data()));
+    while (!source.empty() && source.back() == ' ')
+        source.remove_suffix(1);
+    std::string narrow = "SELECT " + list + " " + std::string(source);
+    std::string check = "SELECT ?1 IS NULL OR ?2 IS NULL";
+    bool dropped = false;
+    for (size_t k = 0; k < parsed->joins.size(); ++k)
+    {
+        const CJoinedView::CJoin& join = parsed->joins[k];
+        if (read[k + 1])
+        {
+            narrow.append(" ").append(join.clause);
+            continue;
+        }
+        dropped = true;
+        check.append(" OR EXISTS (SELECT 1 FROM ").append(join.table);
+        check += join.bySolution ? " WHERE SolutionID = ?1" : " WHERE 1";
+        if (join.byCase)
+            check += " AND CaseID = ?2";
+        if (!join.own.empty())
+        {
+            check += " GROUP BY ";
+            for (size_t c = 0; c < join.own.size(); ++c)
+                check.append(c ? ", " : "").append(join.own[c]);
+        }
+        check += " HAVING COUNT(*) > 1)";
+    }
+    if (dropped)
+    {
+        flat.narrow = CString(narrow + where);
+        flat.check = CString(check);
+    }
+    return flat;
+}
+
+CString FlatCaseSelection(const CString& view, const std::vector<CString>& columns)
+{
+    return FlatCaseSelections(view, columns).all;
 }
 
 CString ResultsTableReadAsItStands(const CString& name)

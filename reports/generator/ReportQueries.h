@@ -46,11 +46,20 @@ struct CCaseQuery
     CString source;
     // For a results table read as it stands, and a report query narrowed to
     // some columns whose order names its own columns: the query without its
-    // order (selecting the columns it orders by too), and those columns
-    // (ascending; none the case conditions fix), for a reader that can
-    // order the rows itself; empty otherwise.
+    // order (selecting the columns it orders by too; over a stored query
+    // that selects from its tables as they stand, the selection from those
+    // tables, FlatCaseSelection), and those columns (ascending; none the
+    // case conditions fix), for a reader that can order the rows itself;
+    // empty otherwise.
     CString unordered;
     std::vector<CString> order;
+    // With `unordered` a selection from a stored query's tables: the same
+    // without the tables joined from the left none of whose columns it reads,
+    // the same rows where `narrowCheck` (its two parameters the solution and
+    // the case) gives 0: no two rows of one of those tables are joined to the
+    // same row. Empty when every table is read.
+    CString unorderedNarrow;
+    CString narrowCheck;
     // The results table read as it stands (SolutionID and CaseID its key);
     // empty for any other query.
     CString table;
@@ -61,6 +70,27 @@ struct CCaseQuery
 // their letters), when the query's columns can be told from its text.
 CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn = CString(),
                                 const std::vector<CString>& columns = {});
+// For the text `view` of a stored query that selects columns of its source
+// table (T) and of tables joined to it (inner or from the left) by equal
+// columns, the selection of its columns `columns` of one case (the
+// solution and the case its two parameters) straight from those tables:
+// the rows "SELECT columns FROM (view) WHERE SolutionID = ? AND CaseID = ?"
+// gives, each column named as there, without the view's order. Empty for
+// any other text (a condition, a grouping, an expression, a subquery, a
+// limit) or a column the view does not have.
+CString FlatCaseSelection(const CString& view, const std::vector<CString>& columns);
+// The same (`all`), and the same without the tables joined from the left none
+// of whose columns are selected (`narrow`, empty when there is none) with the
+// check that tells it gives the same rows: one value, 0 when no two rows of
+// one of those tables of the case (?1 the solution, ?2 the case) have the
+// same columns joined on.
+struct CFlatCaseSelection
+{
+    CString all;
+    CString narrow;
+    CString check;
+};
+CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CString>& columns);
 // The results table a case query of the name reads as it stands (the
 // query's `table`), told without building the query; empty for any other.
 CString ResultsTableReadAsItStands(const CString& name);

@@ -1682,11 +1682,31 @@ private:
         return block.ReadStoredRows(columns, from, names->size(), *batches);
     }
 
+    // Whether `check` (a query of one value, its parameters the case's key)
+    // gives 0 for the case; asked once a case (`checked` holds the answers).
+    static bool NoTwoRowsJoined(CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements,
+                                const CString& check, const std::vector<CDbValue>& key,
+                                std::map<CString, bool>& checked)
+    {
+        // The check's numbered markers are SQLite's.
+        if (db.GetDialect().GetKind() != CDbDialect::dialectSqlite)
+            return false;
+        const auto found = checked.find(check);
+        if (found != checked.end())
+            return found->second;
+        CDbRowBlock answer;
+        answer.Read(db, CaseStatement(db, statements, check), key);
+        const bool none = answer.GetRecordCount() == 1 && answer.ValueAt(0, 0).GetKind() == CDbValue::kindInt &&
+                          answer.ValueAt(0, 0).AsInt() == 0;
+        checked.emplace(check, none);
+        return none;
+    }
+
     // A section's rows of a case, stepped through and packed.
     static std::unique_ptr<CDbRowBlock> ReadCaseRows(CDbConnection& db,
                                                      std::map<CString, std::unique_ptr<CDbStatement>>& statements,
                                                      const CCaseQuery& query, const std::vector<CDbValue>& key,
-                                                     bool orderHere)
+                                                     bool orderHere, std::map<CString, bool>* checked = nullptr)
     {
         auto block = std::make_unique<CDbRowBlock>();
         // With `orderHere`, a query whose order's keys it selects (a results
@@ -1705,7 +1725,11 @@ private:
         }
         if (orderHere && !query.unordered.IsEmpty())
         {
-            CDbStatement& statement = CaseStatement(db, statements, query.unordered);
+            // Without the tables it joins from the left and does not read, when
+            // no two of their rows of the case are joined to one row.
+            const bool narrow = !query.unorderedNarrow.IsEmpty() && checked &&
+                                NoTwoRowsJoined(db, statements, query.narrowCheck, key, *checked);
+            CDbStatement& statement = CaseStatement(db, statements, narrow ? query.unorderedNarrow : query.unordered);
             if (!ReadHeldRows(db, statements, query, key, statement, *block))
                 block->Read(db, statement, CaseReportValues(query, key));
             std::vector<int> fields;
@@ -1747,6 +1771,8 @@ private:
         std::vector<std::unique_ptr<CDbRowBlock>> read(sections.size());
         std::vector<CString> refused(sections.size());
         const std::vector<bool> none = WithoutRows(queries, key);
+        // The answers of the checks of the case's narrowed reads, each asked once.
+        std::map<CString, bool> checked;
         const auto readOne =
             [&](CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements, size_t i)
         {
@@ -1759,7 +1785,8 @@ private:
             {
                 try
                 {
-                    read[i] = ReadCaseRows(db, statements, *queries[i], key, m_oneReader);
+                    read[i] =
+                        ReadCaseRows(db, statements, *queries[i], key, m_oneReader, m_oneReader ? &checked : nullptr);
                 }
                 catch (CDbException* e)
                 {

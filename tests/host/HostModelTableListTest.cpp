@@ -137,9 +137,15 @@ TEST_F(HostModelTableListTest, CurrentCaseTablesAndDatabaseCatalogueAreAppended)
     auto* c = new CAssembledCase(1, 1, "REFINE", "Base");
     c->m_arrTables.Add(new CCaseTable("BUY", 1));
     c->m_arrTables.Add(new CCaseTable("ZNEW", 2));
+    // A global model's own table that the case changes (a global run's case,
+    // current while its plants are served) is listed for a global model only.
+    c->m_arrTables.Add(new CCaseTable("TRANSFER", 3));
     state.m_arrAssembledCases.Add(c);
     state.m_pCurrentCase = c;
     EXPECT_EQ(List(), (Names{"SETUP", "RECURSE", "BUY", "ZNEW"}));
+    theApp.m_model->m_settings.m_ModelType.SetValue(MODELTYPE_GLOBAL);
+    EXPECT_EQ(List(), (Names{"SETUP", "RECURSE", "BUY", "ZNEW", "TRANSFER"}));
+    theApp.m_model->m_settings.m_ModelType.SetValue(MODELTYPE_STANDARD);
 
     theApp.m_model->m_dbConnection.SetDbSourceKind(DBSOURCE_ACCESS);
     theApp.m_model->m_databaseSubmodels.Add(new CDatabaseSubmodel("1", "SCDU", "Crude unit"));

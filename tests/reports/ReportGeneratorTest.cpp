@@ -13,6 +13,7 @@
 #include "cases/CaseState.h"
 #include "cases/CaseTable.h"
 #include "model/QuorModelFile.h"
+#include "platform/db/DbBackend.h"
 #include "platform/db/DbConnection.h"
 #include "platform/workbook/Workbook.h"
 #include "platform/db/DbException.h"
@@ -30,10 +31,12 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 namespace
 {
@@ -647,7 +650,7 @@ TEST(ReportQueries, ASectionsQueryReadsItsColumnsOfTheWholeQuerysRowsInTheirOrde
         }
         return rows;
     };
-    int narrowed = 0, compared = 0, unordered = 0, orderedHere = 0;
+    int narrowed = 0, compared = 0, unordered = 0, orderedHere = 0, flat = 0, narrowable = 0, narrowedHere = 0;
     for (const CReportSectionDef& s : GetReportSections())
     {
         std::vector<CString> columns;
@@ -713,7 +716,23 @@ TEST(ReportQueries, ASectionsQueryReadsItsColumnsOfTheWholeQuerysRowsInTheirOrde
                 continue;
             // Without its order, ordered here by its keys where they tell
             // the rows apart: the same rows in the same order.
-            auto statement = db.Prepare(db.GetDialect().QuoteNamesOfQuery(query.unordered));
+            // Without the tables it does not read where the check allows it
+            // (this file's tables hold two rows of each key: it never does).
+            CString unorderedText = query.unordered;
+            if (!query.unorderedNarrow.IsEmpty())
+            {
+                ++narrowable;
+                auto check = db.Prepare(query.narrowCheck);
+                CDbRowBlock answer;
+                answer.Read(db, *check, key);
+                ASSERT_EQ(answer.GetRecordCount(), 1) << s.query;
+                if (answer.ValueAt(0, 0).AsInt() == 0)
+                {
+                    unorderedText = query.unorderedNarrow;
+                    ++narrowedHere;
+                }
+            }
+            auto statement = db.Prepare(db.GetDialect().QuoteNamesOfQuery(unorderedText));
             CDbRowBlock block;
             block.Read(db, *statement, CaseReportValues(query, key));
             std::vector<int> fields;
@@ -736,11 +755,193 @@ TEST(ReportQueries, ASectionsQueryReadsItsColumnsOfTheWholeQuerysRowsInTheirOrde
             EXPECT_EQ(here, rows) << s.query << " case " << caseId;
         }
         unordered += query.unordered.IsEmpty() ? 0 : 1;
+        // Selected from the tables themselves, without a subquery.
+        flat += !query.unordered.IsEmpty() && query.unordered.Find("FROM (") < 0 ? 1 : 0;
     }
     EXPECT_GT(narrowed, 20);
     EXPECT_GT(compared, 40);
     EXPECT_GT(unordered, 20);
     EXPECT_GT(orderedHere, 10);
+    EXPECT_GT(flat, 10);
+    EXPECT_GT(narrowable, 10);
+    EXPECT_EQ(narrowedHere, 0);
+}
+
+// A stored query that selects columns of its tables as they stand is read
+// without its subquery and its order: the same rows, the same values and
+// column names, whatever the joined tables hold (two rows for one key, none,
+// nulls). Any other text is left to SQLite as it stands.
+TEST(ReportQueries, AFlatSelectionGivesTheStoredQuerysRowsOfTheCase)
+{
+    testsupport::TempFolder folder("flatselection");
+    CDbConnection db;
+    db.OpenFile(folder.File("Results.Mdb").c_str(), false, true);
+    db.Execute("CREATE TABLE PrThing (SolutionID INTEGER, CaseID INTEGER, NodeID INTEGER, ThingID INTEGER, "
+               "Activity DOUBLE, Note VARCHAR(20))");
+    db.Execute("CREATE TABLE PrModel (SolutionID INTEGER, ModelID INTEGER, Tag VARCHAR(8))");
+    db.Execute("CREATE TABLE PrKind (SolutionID INTEGER, CaseID INTEGER, NodeID INTEGER, ThingID INTEGER, "
+               "Tag VARCHAR(8), Code INTEGER)");
+    db.Execute("CREATE TABLE PrCode (Code INTEGER, Description VARCHAR(20))");
+    db.Execute("INSERT INTO PrModel VALUES (1, 1, 'M1'), (1, 2, 'M2'), (2, 1, 'X')");
+    // Case 1: a thing without a kind, one with two kinds, one whose model is
+    // not there (the inner join leaves it out), a null key; case 2 apart.
+    db.Execute("INSERT INTO PrThing VALUES (1, 1, 1, 10, 1.5, 'a'), (1, 1, 1, 11, -0.0, NULL), "
+               "(1, 1, 3, 12, 2.5, 'c'), (1, 1, 2, NULL, 3, 'd'), (1, 1, 2, 13, 4, 'e'), (1, 2, 1, 10, 9, 'z'), "
+               "(2, 1, 1, 10, 8, 'y')");
+    db.Execute("INSERT INTO PrKind VALUES (1, 1, 1, 11, 'k1', 7), (1, 1, 1, 11, 'k2', NULL), (1, 1, 2, 13, 'k3', 8), "
+               "(1, 2, 1, 10, 'k4', 7)");
+    db.Execute("INSERT INTO PrCode VALUES (7, 'seven'), (8, 'eight'), (8, 'eight again')");
+    const CString view = "SELECT T.SolutionID AS SolutionID, T.CaseID AS CaseID, T.NodeID AS ModelID, M.Tag AS "
+                         "ModelTag, T.ThingID AS ThingID, K.Tag AS KindTag, C.Description AS CodeDescription, "
+                         "T.Activity AS Activity, T.Note AS Note FROM PrThing AS T INNER JOIN PrModel AS M ON "
+                         "M.SolutionID = T.SolutionID AND M.ModelID = T.NodeID LEFT JOIN PrKind AS K ON "
+                         "K.SolutionID = T.SolutionID AND K.CaseID = T.CaseID AND K.NodeID = T.NodeID AND "
+                         "K.ThingID = T.ThingID LEFT JOIN PrCode AS C ON C.Code = K.Code ORDER BY SolutionID, "
+                         "CaseID, ModelID";
+    const std::vector<CString> columns{"ModelID", "kindtag", "CodeDescription", "Activity", "Note", "ThingID"};
+    const CString flat = FlatCaseSelection(view, columns);
+    ASSERT_FALSE(flat.IsEmpty());
+    EXPECT_LT(flat.Find("FROM PrThing AS T"), flat.Find("WHERE"));
+    EXPECT_LT(flat.Find("ORDER BY"), 0);
+    // Each row's cells as kind and bits, the rows sorted: the view's order is left out.
+    const auto rowsOf = [&](const CString& sql, long long solution, long long caseId)
+    {
+        auto statement = db.Prepare(sql);
+        CDbRowBlock block;
+        block.Read(db, *statement, {CDbValue(solution), CDbValue(caseId)});
+        std::vector<std::string> names;
+        for (const CDbColumnInfo& column : statement->GetColumns())
+            names.push_back(column.m_strName.str() + " " + column.m_strTypeName.str());
+        std::vector<std::string> rows;
+        for (long r = 0; r < block.GetRecordCount(); ++r)
+        {
+            std::string row;
+            for (int c = 0; c < block.GetFieldCount(); ++c)
+            {
+                const CDbRowBlock::CCell cell = block.CellAt(r, c);
+                uint64_t bits = 0;
+                std::memcpy(&bits, &cell.number, sizeof bits);
+                row += std::to_string(cell.kind) + ":" + std::to_string(cell.integer) + ":" + std::to_string(bits) +
+                       ":" + std::string(cell.text) + "|";
+            }
+            rows.push_back(row);
+        }
+        std::sort(rows.begin(), rows.end());
+        return std::make_pair(names, rows);
+    };
+    CString list;
+    for (const CString& c : columns)
+        list += (list.IsEmpty() ? "" : ", ") + c;
+    const auto same = [&](const CString& text, const CString& flatText, const std::vector<int>& counts)
+    {
+        const CString stored =
+            "SELECT " + list + " FROM (" + text + ") AS ReportRows WHERE SolutionID = ? AND CaseID = ?";
+        int k = 0;
+        for (const auto& [solution, caseId] : {std::pair{1LL, 1LL}, {1LL, 2LL}, {2LL, 1LL}, {3LL, 1LL}})
+        {
+            const auto expected = rowsOf(stored, solution, caseId);
+            EXPECT_EQ(expected.second.size(), static_cast<size_t>(counts[k++])) << solution << " " << caseId;
+            EXPECT_EQ(rowsOf(flatText, solution, caseId), expected) << text.str() << " " << solution << " " << caseId;
+        }
+    };
+    same(view, flat, {6, 1, 1, 0});
+    const auto with = [&](const char* from, const char* to)
+    {
+        CString text = view;
+        EXPECT_GT(text.Replace(from, to), 0) << from;
+        return text;
+    };
+    // A condition of one column and a number stays with the case's.
+    for (const auto& [condition, counts] : {std::pair{" WHERE T.Activity > 2 ORDER BY", std::vector<int>{3, 1, 1, 0}},
+                                            {" WHERE T.ThingID <> 11 ORDER BY", {3, 1, 1, 0}},
+                                            {" WHERE T.Activity >= -0.5 ORDER BY", {6, 1, 1, 0}}})
+    {
+        const CString text = with(" ORDER BY", condition);
+        const CString flatText = FlatCaseSelection(text, columns);
+        ASSERT_FALSE(flatText.IsEmpty()) << condition;
+        same(text, flatText, counts);
+    }
+
+    // Texts read otherwise than as they stand: SQLite's answer is read.
+    for (const CString& other :
+         {with(" ORDER BY", " WHERE T.Activity > 0 OR T.Note = 'a' ORDER BY"),
+          with(" ORDER BY", " WHERE T.Activity > 0 AND T.Note <> 0 ORDER BY"),
+          with(" ORDER BY", " WHERE T.Note IS NULL ORDER BY"),
+          with(" ORDER BY", " WHERE T.Activity > T.ThingID ORDER BY"),
+          with(" ORDER BY", " WHERE Z.Activity > 0 ORDER BY"),
+          with(" ORDER BY", " WHERE T.Activity > 0 LIMIT 1 ORDER BY"),
+          with("CaseID, ModelID", "CaseID, ModelID LIMIT 2"), with("T.Note AS Note", "T.Note || 'x' AS Note"),
+          with("T.Note AS Note", "'x' AS Note"), with("SELECT T.SolutionID", "SELECT DISTINCT T.SolutionID"),
+          with("LEFT JOIN PrCode AS C", "LEFT JOIN (SELECT * FROM PrCode) AS C"),
+          with("T.SolutionID AS SolutionID", "M.SolutionID AS SolutionID"),
+          with("T.CaseID AS CaseID", "K.CaseID AS CaseID"), with("C.Code = K.Code", "C.Code = Z.Code"),
+          with(" ORDER BY SolutionID, CaseID, ModelID", " GROUP BY SolutionID"),
+          with("LEFT JOIN PrCode AS C ON", "LEFT JOIN PrCode AS C USING (Code) ON"),
+          with("T.Note AS Note", "T.Note AS Activity")})
+        EXPECT_TRUE(FlatCaseSelection(other, columns).IsEmpty()) << other.str();
+    EXPECT_TRUE(FlatCaseSelection(view, {"ModelID", "Missing"}).IsEmpty());
+
+    // Without the tables joined from the left whose columns are not read: the
+    // same rows wherever the check finds no two of their rows joined to one.
+    const auto check = [&](const CString& sql, long long solution, long long caseId)
+    {
+        auto statement = db.Prepare(sql);
+        CDbRowBlock block;
+        block.Read(db, *statement, {CDbValue(solution), CDbValue(caseId)});
+        EXPECT_EQ(block.GetRecordCount(), 1);
+        return block.ValueAt(0, 0).AsInt();
+    };
+    const std::vector<CString> plain{"ModelID", "Activity", "Note", "ThingID"};
+    const std::vector<CString> kinds{"ModelID", "KindTag", "Activity"};
+    struct CNarrowed
+    {
+        const std::vector<CString>* columns;
+        std::vector<const char*> left;    // the tables the narrowed selection leaves out
+        std::vector<long long> twoJoined; // the check's answer for each case before the codes are mended
+        std::vector<long long> twoJoinedAfter;
+    };
+    for (const CNarrowed& n : {CNarrowed{&plain, {"PrKind", "PrCode"}, {1, 1, 1, 1}, {1, 0, 0, 0}},
+                               CNarrowed{&kinds, {"PrCode"}, {1, 1, 1, 1}, {0, 0, 0, 0}}})
+    {
+        db.Execute("DROP TABLE IF EXISTS PrCodeMended");
+        const CFlatCaseSelection selections = FlatCaseSelections(view, *n.columns);
+        EXPECT_EQ(selections.all, FlatCaseSelection(view, *n.columns));
+        ASSERT_FALSE(selections.narrow.IsEmpty());
+        ASSERT_FALSE(selections.check.IsEmpty());
+        for (const char* table : n.left)
+            EXPECT_LT(selections.narrow.Find(table), 0) << table;
+        EXPECT_GE(selections.narrow.Find("PrModel"), 0);
+        CString columnList;
+        for (const CString& c : *n.columns)
+            columnList += (columnList.IsEmpty() ? "" : ", ") + c;
+        const CString stored =
+            "SELECT " + columnList + " FROM (" + view + ") AS ReportRows WHERE SolutionID = ? AND CaseID = ?";
+        for (const bool mended : {false, true})
+        {
+            if (mended)
+                db.Execute("DELETE FROM PrCode WHERE Description = 'eight again'");
+            int k = 0;
+            for (const auto& [solution, caseId] : {std::pair{1LL, 1LL}, {1LL, 2LL}, {2LL, 1LL}, {3LL, 1LL}})
+            {
+                const long long twoJoined = check(selections.check, solution, caseId);
+                EXPECT_EQ(twoJoined, (mended ? n.twoJoinedAfter : n.twoJoined)[static_cast<size_t>(k++)])
+                    << solution << " " << caseId;
+                if (twoJoined == 0)
+                {
+                    EXPECT_EQ(rowsOf(selections.narrow, solution, caseId), rowsOf(stored, solution, caseId))
+                        << solution << " " << caseId;
+                }
+            }
+            // Where two rows are joined to one, the narrowed selection has fewer rows.
+            if (!mended)
+            {
+                EXPECT_LT(rowsOf(selections.narrow, 1, 1).second.size(), rowsOf(stored, 1, 1).second.size());
+            }
+        }
+        db.Execute("INSERT INTO PrCode VALUES (8, 'eight again')");
+    }
+    // Every table read: no narrowed selection.
+    EXPECT_TRUE(FlatCaseSelections(view, columns).narrow.IsEmpty());
 }
 
 // Results that cannot be read stop the component with a message naming the

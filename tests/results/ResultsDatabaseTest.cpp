@@ -500,17 +500,93 @@ TEST_F(ResultsDbTest, ANewFilesCasesMakeNoTableItsImageHolds)
          {"table PrPenaltyType", "table PrSettingDefault", "table PrSolutionID", "index PrSolution key",
           "table PrRangeRHS", "table PrKpi", "table PrSpreadsheetTables", "index PrSpreadsheetTables key"})
         EXPECT_TRUE(imageEntries.count(table)) << table;
+    // The report views are set aside from the image: the file's writer
+    // wrote them.
     int made = 0;
+    int views = 0;
     while (std::getline(inFile, line))
-        if (!imageEntries.count(line))
+        if (line.rfind("view ", 0) == 0)
+            ++views;
+        else if (!imageEntries.count(line))
         {
             ADD_FAILURE() << "not in the image: " << line;
             ++made;
         }
     EXPECT_EQ(made, 0);
-    // Each change of the catalogue moves the schema's version: a table of the
-    // image dropped and made again would move it twice.
-    EXPECT_EQ(Sqlite(DbFile(), "PRAGMA schema_version"), Sqlite(image, "PRAGMA schema_version"));
+    EXPECT_EQ(views, static_cast<int>(GetReportViewsToCreate(NewHtmlReportViewsWanted()).size()));
+    // Each change of the catalogue moves the schema's version: with each
+    // entry made once it counts the entries (a table of the image dropped
+    // and made again would move it twice).
+    EXPECT_EQ(Sqlite(DbFile(), "PRAGMA schema_version"), Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master"));
+}
+
+// A new file's report views go in with its first commit, written by its
+// writer without the writer's connection parsing them: a reader finds every
+// one of them while the run goes on, each answers as the view made by its
+// statement does, and the finished file is sound. A first transaction
+// rolled back takes them with it: they go in with the next.
+TEST_F(ResultsDbTest, ANewFilesViewsGoInWithItsFirstCommitUnparsedByTheWriter)
+{
+    const testsupport::ScopedEnv cacheHome("XDG_CACHE_HOME", m_home.File("cache"));
+    const bool newViews = NewHtmlReportViewsWanted();
+    const auto source = []
+    {
+        std::vector<CResultsFileView> views;
+        for (const CReportViewText& v : GetReportViewsToCreate(NewHtmlReportViewsWanted()))
+            views.push_back({v.name, v.sql, v.sourceTable});
+        return views;
+    };
+    struct Cleared
+    {
+        ~Cleared() { SetResultsFileViews({}); }
+    } cleared;
+    const std::string names = "SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY rowid";
+    // Each view's rows, read by a connection of its own (a case's own
+    // seconds blanked first).
+    const auto answers = [&](const std::string& file)
+    {
+        Sqlite(file, "UPDATE PrCase SET TotalTime = NULL");
+        std::istringstream in(Sqlite(file, names));
+        std::string all;
+        std::string name;
+        while (std::getline(in, name))
+            all += name + ":\n" + Sqlite(file, "SELECT * FROM \"" + name + "\"");
+        return all;
+    };
+
+    // The views made by their statements on the writer's connection, as a
+    // file made without an image's views has them.
+    SetResultsFileViews({});
+    ASSERT_TRUE(ExportCase(1, true)) << m_export.GetLastError();
+    ASSERT_TRUE(ExportCase(2, false)) << m_export.GetLastError();
+    EndRun();
+    const std::string made = answers(DbFile());
+    ASSERT_NE(made.find("RW_CasePeriod:"), std::string::npos);
+
+    SetResultsFileViews(source, [newViews] { return ReportViewsKey(newViews); });
+    fs::remove(DbFile());
+    ASSERT_TRUE(ExportCase(1, true)) << m_export.GetLastError();
+    CResultsDatabaseFile* db = m_export.Tables().GetOpenDatabase();
+    ASSERT_NE(db, nullptr);
+    const auto parsed = [&]
+    { return db->Connection().QueryValue("SELECT count(*) FROM pragma_table_list WHERE type = 'view'").AsInt(); };
+    EXPECT_EQ(parsed(), 0);
+    EXPECT_NE(db->Connection().QueryValue("SELECT count(*) FROM sqlite_master WHERE type = 'view'").AsInt(), 0);
+    const std::string committed = Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE type = 'view'");
+    ASSERT_TRUE(ExportCase(2, false)) << m_export.GetLastError();
+    EXPECT_EQ(parsed(), 0);
+    EndRun();
+    EXPECT_EQ(committed, Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE type = 'view'"));
+    EXPECT_EQ(answers(DbFile()), made);
+    EXPECT_EQ(Sqlite(DbFile(), "PRAGMA integrity_check"), "ok\n");
+
+    fs::remove(DbFile());
+    db = m_export.Tables().OpenOrCreateDatabase(nullptr, FALSE);
+    ASSERT_NE(db, nullptr);
+    db->Rollback();
+    EndRun();
+    EXPECT_EQ(committed, Sqlite(DbFile(), "SELECT count(*) FROM sqlite_master WHERE type = 'view'"));
+    EXPECT_EQ(Sqlite(DbFile(), "PRAGMA integrity_check"), "ok\n");
 }
 
 // A new file made from an image whose report views are named holds those

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,4 +33,34 @@ TEST(EngineHostFiles, SeveralRunFilesAreRemovedWithOneLookAtTheListing)
     EXPECT_FALSE(std::filesystem::exists(dir.File("MpsProb.Mps")));
     EXPECT_FALSE(host.RunFileExists("mpsprob.mps"));
     EXPECT_TRUE(host.RunFileExists("KEEP.FIL"));
+}
+
+// The folder a host makes from the home directory and the model name is kept
+// for the next host of the same pair; another home gives another folder, and
+// a name taken against the working directory follows the directory.
+TEST(EngineHostFiles, TheFolderFollowsTheHomeAndTheWorkingDirectory)
+{
+    testsupport::TempFolder first, second;
+    QuorHostCallbackTable callbacks{};
+    QuorEngineParameterBlock parameters{};
+    const auto hostIn = [&](const std::string& home)
+    {
+        std::memset(parameters.homeDirectory, ' ', sizeof parameters.homeDirectory);
+        std::memcpy(parameters.homeDirectory, home.data(), std::min(home.size(), sizeof parameters.homeDirectory));
+        return EngineHost(&callbacks, &parameters, "Plant", 5).Folder();
+    };
+    const std::filesystem::path one = first.str(), two = second.str();
+    EXPECT_EQ(hostIn(first.str()), (one / "Plant").string());
+    EXPECT_EQ(hostIn(first.str()), (one / "Plant").string());
+    EXPECT_EQ(hostIn(second.str()), (two / "Plant").string());
+    EXPECT_EQ(hostIn(first.str()), (one / "Plant").string());
+
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(one);
+    const std::string inFirst = hostIn("");
+    std::filesystem::current_path(two);
+    const std::string inSecond = hostIn("");
+    std::filesystem::current_path(before);
+    EXPECT_EQ(std::filesystem::path(inFirst), std::filesystem::canonical(one) / "Plant");
+    EXPECT_EQ(std::filesystem::path(inSecond), std::filesystem::canonical(two) / "Plant");
 }

@@ -364,3 +364,38 @@ TEST_F(EngineHostTable, AHostsTableBuffersServeTheNextHostBlankedAgain)
     EXPECT_LE(EngineHost::KeptTableBufferBytes(), EngineHost::kKeptTableBufferBytes);
     EXPECT_TRUE(issues.empty());
 }
+
+namespace
+{
+int g_expertAsks = 0;
+int CountedNotExpert()
+{
+    ++g_expertAsks;
+    return 0;
+}
+} // namespace
+
+// Whether the current case uses the EXPERT rules is asked once by a host (it
+// serves one engine call, in which the case stays the same), not at every
+// table it reads; the next call's host asks again.
+TEST_F(EngineHostTable, AHostAsksOnceWhetherTheCaseUsesTheExpertRules)
+{
+    m_callbacks.HostIsCurrentCaseExpert = CountedNotExpert;
+    g_expertAsks = 0;
+    g_answer = Base();
+    std::vector<EngineIssue> issues;
+    {
+        const EngineHost host(&m_callbacks, &m_parameters, "EXPERT1", 7);
+        for (const char* name : {"BUY", "SELL", "CAPS"})
+        {
+            InputTable table;
+            ASSERT_EQ(host.ReadTable(name, table, issues), 0);
+        }
+        EXPECT_EQ(g_expertAsks, 1);
+    }
+    const EngineHost next(&m_callbacks, &m_parameters, "EXPERT1", 7);
+    InputTable table;
+    ASSERT_EQ(next.ReadTable("BUY", table, issues), 0);
+    EXPECT_EQ(g_expertAsks, 2);
+    EXPECT_TRUE(issues.empty());
+}

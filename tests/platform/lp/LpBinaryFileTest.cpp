@@ -122,4 +122,49 @@ TEST(LpBinaryFileTest, AHeldSavedProblemPassesInMemoryAndReachesTheFolderOnce)
     EXPECT_TRUE(heldfiles::PendingNames().empty());
 }
 
+// A held saved problem this process saved is read back without a second
+// checksum of its payload; the same bytes put into memory by any other hand
+// are checked, and refused when their checksum is wrong.
+TEST(LpBinaryFileTest, OnlyHeldBytesSavedHereSkipTheChecksum)
+{
+    testsupport::TempFolder folder("lpbinary-checksum");
+    const fs::path model = folder.path() / "model";
+    fs::create_directory(model);
+    heldfiles::CHeldWorkFiles held(model.string(), {"lpcommon.sol"});
+    const std::string path = (model / "lpcommon.sol").string();
+    const auto read = [&](double& value)
+    {
+        lp::LpBinaryReader r;
+        std::uint32_t version = 0;
+        std::string error, s;
+        return r.Open(path, 7, 1, version, error) && r.Str(s) && r.F64(value) && r.AtEnd();
+    };
+    lp::LpBinaryWriter w;
+    w.Str("saved problem");
+    w.F64(2.5);
+    std::string error;
+    ASSERT_TRUE(w.Save(path, 7, 1, error)) << error;
+    const long before = lp::LpBinaryReader::ChecksumsRead();
+    double value = 0;
+    EXPECT_TRUE(read(value));
+    EXPECT_TRUE(read(value));
+    EXPECT_EQ(value, 2.5);
+    EXPECT_EQ(lp::LpBinaryReader::ChecksumsRead(), before);
+
+    const std::string bytes = *heldfiles::Read(path);
+    heldfiles::Write(path, bytes);
+    EXPECT_TRUE(read(value));
+    EXPECT_EQ(lp::LpBinaryReader::ChecksumsRead(), before + 1);
+    std::string damaged = bytes;
+    damaged[damaged.size() - 5] ^= 1; // the payload's last byte
+    heldfiles::Write(path, damaged);
+    EXPECT_FALSE(read(value));
+    EXPECT_EQ(lp::LpBinaryReader::ChecksumsRead(), before + 2);
+    // Saved here again: taken as saved once more.
+    ASSERT_TRUE(w.Save(path, 7, 1, error)) << error;
+    EXPECT_TRUE(read(value));
+    EXPECT_EQ(lp::LpBinaryReader::ChecksumsRead(), before + 2);
+    heldfiles::Remove(path);
+}
+
 } // namespace
