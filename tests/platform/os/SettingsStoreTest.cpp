@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -345,6 +346,42 @@ TEST(SettingsStore, ValuesSetAgainToWhatTheyHoldLeaveTheFileAlone)
     DWORD v = 0;
     EXPECT_TRUE(store.GetDword(HKCU, "Software\\X", "v", v));
     EXPECT_EQ(v, 2u);
+}
+
+// A file written over in place (same file, same size) after the store read
+// it is read again at the save: the store's tree is not taken for the file's.
+TEST(SettingsStore, FileWrittenOverInPlaceIsMergedAtTheSave)
+{
+    testsupport::TempFolder dir;
+    const std::string file = dir / "HKEY_CURRENT_USER.settings";
+    {
+        CSettingsStore store(dir.str());
+        store.SetString(HKCU, "Software\\X", "s", "aaaa");
+        ASSERT_TRUE(store.Flush());
+    }
+    CSettingsStore store(dir.str());
+    CString s;
+    ASSERT_TRUE(store.GetString(HKCU, "Software\\X", "s", s));
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const auto at = text.find("aaaa");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 4, "bbbb");
+    {
+        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    store.SetDword(HKCU, "Software\\X", "v", 3);
+    ASSERT_TRUE(store.Flush());
+    CSettingsStore again(dir.str());
+    DWORD v = 0;
+    EXPECT_TRUE(again.GetDword(HKCU, "Software\\X", "v", v));
+    EXPECT_EQ(v, 3u);
+    EXPECT_TRUE(again.GetString(HKCU, "Software\\X", "s", s));
+    EXPECT_EQ(s, "bbbb");
 }
 
 // Values read and written one after another under one key: the key found
