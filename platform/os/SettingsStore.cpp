@@ -40,13 +40,26 @@ struct CSettingsStore::Key
     std::map<std::string, std::unique_ptr<Key>> subkeys; // by folded name
     std::vector<SettingsValue> values;                   // in order of first writing
 
+    // Names are unique under a key, so the first match is the value. The
+    // program reads and writes its options in the order they are stored:
+    // the value after the one last found is tried first.
     SettingsValue* FindValue(const std::string& valueName)
     {
-        for (auto& v : values)
-            if (EqualNoCase(v.name, valueName))
-                return &v;
+        const std::size_t next = lastFound + 1;
+        if (next < values.size() && EqualNoCase(values[next].name, valueName))
+        {
+            lastFound = next;
+            return &values[next];
+        }
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (EqualNoCase(values[i].name, valueName))
+            {
+                lastFound = i;
+                return &values[i];
+            }
         return nullptr;
     }
+    std::size_t lastFound = static_cast<std::size_t>(-1);
 };
 
 namespace
