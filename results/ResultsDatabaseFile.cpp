@@ -854,6 +854,8 @@ CDbStatement& CResultsDatabaseFile::OneRowInsert(COpenResultsTable& table)
 
 void CResultsDatabaseFile::StoreRow(COpenResultsTable& table)
 {
+    if (table.m_bRowInPlace)
+        ThrowDbException(CDbException::errorGeneric, "a row of the table is still being built");
     if (!m_bBatched)
     {
         OneRowInsert(table).Execute(table.m_row);
@@ -871,11 +873,54 @@ void CResultsDatabaseFile::StoreRow(COpenResultsTable& table)
         InsertPending(table);
 }
 
+bool CResultsDatabaseFile::BeginRowInPlace(COpenResultsTable& table)
+{
+    if (!m_bBatched)
+        return false;
+    DropRowInPlace(table);
+    const std::size_t width = table.m_columns.size();
+    if (table.m_nBatchRows == 0)
+        table.m_nBatchRows = BatchRowsFor(width, m_bLargeBatches, m_bClientSideValues, m_bCopyRows);
+    if (table.m_pending.empty())
+        table.m_pending.reserve(width * static_cast<std::size_t>(table.m_nBatchRows));
+    table.m_pending.resize(width * static_cast<std::size_t>(table.m_nPending + 1));
+    table.m_bRowInPlace = true;
+    return true;
+}
+
+CDbValue* CResultsDatabaseFile::RowInPlace(COpenResultsTable& table)
+{
+    const std::size_t at = table.m_columns.size() * static_cast<std::size_t>(table.m_nPending);
+    if (!table.m_bRowInPlace || table.m_pending.size() != at + table.m_columns.size())
+        return nullptr;
+    return table.m_pending.data() + at;
+}
+
+void CResultsDatabaseFile::EndRowInPlace(COpenResultsTable& table)
+{
+    if (!RowInPlace(table))
+        ThrowDbException(CDbException::errorGeneric, "no row of the table is being built");
+    table.m_bRowInPlace = false;
+    if (++table.m_nPending >= table.m_nBatchRows)
+        InsertPending(table);
+}
+
+void CResultsDatabaseFile::DropRowInPlace(COpenResultsTable& table)
+{
+    if (!table.m_bRowInPlace)
+        return;
+    table.m_bRowInPlace = false;
+    table.m_pending.resize(
+        std::min(table.m_pending.size(), table.m_columns.size() * static_cast<std::size_t>(table.m_nPending)));
+}
+
 void CResultsDatabaseFile::StoreRows(COpenResultsTable& table, std::vector<CDbValue>& rows)
 {
     const std::size_t width = table.m_columns.size();
     if (width == 0 || rows.size() % width != 0)
         ThrowDbException(CDbException::errorBadArgument, "the rows do not match the table's columns");
+    if (table.m_bRowInPlace)
+        ThrowDbException(CDbException::errorGeneric, "a row of the table is still being built");
     if (!m_bBatched)
     {
         CDbStatement& insert = OneRowInsert(table);
@@ -954,6 +999,9 @@ void CResultsDatabaseFile::InsertPending(COpenResultsTable& table)
         return;
     try
     {
+        // A row half built in place would be taken for the rows' values.
+        if (table.m_bRowInPlace)
+            ThrowDbException(CDbException::errorGeneric, "a row of the table is still being built");
         const std::size_t width = table.m_pending.size() / static_cast<std::size_t>(table.m_nPending);
         if (m_bCopyRows)
         {
@@ -1186,6 +1234,7 @@ void CResultsDatabaseFile::DropPending(COpenResultsTable& table)
         BreakHeld(table);
     table.m_pending.clear();
     table.m_nPending = 0;
+    table.m_bRowInPlace = false;
     table.m_batchInsert.reset();
 }
 

@@ -118,6 +118,9 @@ public:
     // through one statement, before anything else is done on the database.
     std::vector<CDbValue> m_pending;
     int m_nPending = 0;
+    // A row is being built in place after the pending rows (BeginRowInPlace):
+    // nothing else changes them until it ends, or the pending rows go.
+    bool m_bRowInPlace = false;
     int m_nBatchRows = 0;
     std::unique_ptr<CDbStatement> m_batchInsert;
 
@@ -191,6 +194,18 @@ public:
     // them one after the other, a value for each of the table's columns in
     // their order. The values are moved away (rows is left empty). Throws CDbException*.
     void StoreRows(COpenResultsTable& table, std::vector<CDbValue>& rows);
+    // A row built in place after the rows the table holds back (a file whose
+    // rows go in batches): BeginRowInPlace starts it, every value null (false
+    // when the file takes its rows one by one); RowInPlace answers its values
+    // while it is being built (null otherwise: also once the table's rows
+    // were dropped), valid until anything else is done on the table;
+    // EndRowInPlace stores it as StoreRow stores the row being built (throws
+    // CDbException*) and DropRowInPlace lets it go. The table's rows are not
+    // inserted while a row is being built in place (the insert throws).
+    bool BeginRowInPlace(COpenResultsTable& table);
+    static CDbValue* RowInPlace(COpenResultsTable& table);
+    void EndRowInPlace(COpenResultsTable& table);
+    static void DropRowInPlace(COpenResultsTable& table);
     // The table's one-row insert, prepared now when it is not yet.
     CDbStatement& OneRowInsert(COpenResultsTable& table);
     // Inserts the rows every table holds back; FALSE (the reason kept for the

@@ -1417,6 +1417,90 @@ BOOL CResultsTableWriter::CUpdateRecord(COpenResultsTable* pTable)
     return TRUE;
 }
 
+namespace
+{
+// The texts of a row of the table as the text setters leave them: trailing
+// blanks gone, cut to the column's size, a text of blanks a null.
+void StoreTexts(const COpenResultsTable& table, CDbValue* row)
+{
+    const std::size_t width = table.m_columns.size();
+    for (std::size_t i = 0; i < width; ++i)
+    {
+        CDbValue& value = row[i];
+        if (value.GetKind() != CDbValue::kindText)
+            continue;
+        // A text that stands as it is stays where it is, without a copy.
+        const CString& given = value.TextRef();
+        const int length = given.GetLength();
+        const int size = table.m_columns[i].size;
+        const char last = length > 0 ? given[length - 1] : ' ';
+        if ((size <= 0 || length <= size) && last != ' ' && !(last >= '\t' && last <= '\r'))
+            continue;
+        CDbValue stored;
+        if (TextToStore(given, stored) && size > 0 && stored.TextRef().GetLength() > size)
+            stored = CDbValue(stored.TextRef().Left(size));
+        value = std::move(stored);
+    }
+}
+} // namespace
+
+bool CResultsTableWriter::BeginBuiltRow(COpenResultsTable* pTable, bool& bRefused)
+{
+    bRefused = false;
+    if (!pTable || !pTable->m_pDb || pTable->m_bRowOpen || !pTable->HasInsert() || pTable->m_bDefining ||
+        pTable->m_columns.empty() || TakenByServerStore(*pTable))
+        return false;
+    try
+    {
+        pTable->m_pDb->EnsureTransaction();
+        return pTable->m_pDb->BeginRowInPlace(*pTable);
+    }
+    catch (CDbException* e)
+    {
+        bRefused = true;
+        ReportTableFailure("CAddNewRecord", CString(), pTable, TakeDbExceptionText(e));
+        return false;
+    }
+}
+
+CDbValue* CResultsTableWriter::BuiltRow(COpenResultsTable* pTable)
+{
+    return pTable && pTable->m_pDb ? CResultsDatabaseFile::RowInPlace(*pTable) : nullptr;
+}
+
+BOOL CResultsTableWriter::EndBuiltRow(COpenResultsTable* pTable)
+{
+    CDbValue* row = BuiltRow(pTable);
+    if (!row)
+        return ReportTableFailure("CUpdateRecord", CString(), pTable, "no record is being added");
+    StoreTexts(*pTable, row);
+    try
+    {
+        pTable->m_pDb->EndRowInPlace(*pTable);
+    }
+    catch (CDbException* e)
+    {
+        return ReportTableFailure("CUpdateRecord", CString(), pTable, TakeDbExceptionText(e));
+    }
+    return TRUE;
+}
+
+void CResultsTableWriter::DropBuiltRow(COpenResultsTable* pTable)
+{
+    if (pTable)
+        CResultsDatabaseFile::DropRowInPlace(*pTable);
+}
+
+BOOL CResultsTableWriter::RefuseMissingColumn(const char* pszOperation, COpenResultsTable* pTable,
+                                              const char* pszColumn)
+{
+    if (!pszColumn)
+        return ReportTableFailure(pszOperation, CString(), pTable, "no record is being added");
+    CString made;
+    return ReportTableFailure(pszOperation, CString(StoredColumnName(pszColumn, made)), pTable,
+                              "the table has no such column");
+}
+
 BOOL CResultsTableWriter::CStoreRows(COpenResultsTable* pTable, std::vector<CDbValue>& rows)
 {
     if (!pTable)
@@ -1437,23 +1521,8 @@ BOOL CResultsTableWriter::CStoreRows(COpenResultsTable* pTable, std::vector<CDbV
         return ReportTableFailure("CUpdateRecord", CString(), pTable, "the rows do not match the table's columns");
     }
     // Texts as the text setters leave them (a text of blanks leaves its column null).
-    for (std::size_t i = 0; i < rows.size(); ++i)
-    {
-        CDbValue& value = rows[i];
-        if (value.GetKind() != CDbValue::kindText)
-            continue;
-        // A text that stands as it is stays where it is, without a copy.
-        const CString& given = value.TextRef();
-        const int length = given.GetLength();
-        const int size = pTable->m_columns[i % width].size;
-        const char last = length > 0 ? given[length - 1] : ' ';
-        if ((size <= 0 || length <= size) && last != ' ' && !(last >= '\t' && last <= '\r'))
-            continue;
-        CDbValue stored;
-        if (TextToStore(given, stored) && size > 0 && stored.TextRef().GetLength() > size)
-            stored = CDbValue(stored.TextRef().Left(size));
-        value = std::move(stored);
-    }
+    for (std::size_t at = 0; at < rows.size(); at += width)
+        StoreTexts(*pTable, rows.data() + at);
     if (TakenByServerStore(*pTable))
     {
         // The server store is handed each row as CUpdateRecord hands it.
@@ -1509,4 +1578,110 @@ BOOL CResultsTableWriter::HandToServerStore(COpenResultsTable* pTable)
         return ReportTableFailure("CUpdateRecord", CString(), nullptr,
                                   "the server results store refused the record of table " + pTable->m_strName);
     return TRUE;
+}
+
+CWholeRows::CWholeRows(CResultsTableWriter& writer, COpenResultsTable* pTable, const char* const* names,
+                       std::size_t count, bool bListKept)
+    : m_writer(writer), m_pTable(pTable), m_names(names)
+{
+    if (!pTable)
+        return;
+    if (bListKept)
+        m_at = writer.ColumnPlaces(pTable, names, count);
+    else
+    {
+        for (std::size_t c = 0; c < count; ++c)
+            m_ownPlaces.push_back(writer.ColumnIndex(pTable, names[c]));
+        m_at = m_ownPlaces.data();
+    }
+    m_bPlaced = m_at && std::none_of(m_at, m_at + count, [](int at) { return at < 0; });
+}
+
+CWholeRows::~CWholeRows()
+{
+    if (m_bInPlace)
+        m_writer.DropBuiltRow(m_pTable);
+}
+
+BOOL CWholeRows::Begin()
+{
+    if (m_bInPlace)
+    {
+        m_writer.DropBuiltRow(m_pTable);
+        m_bInPlace = false;
+    }
+    if (m_at)
+    {
+        bool refused = false;
+        m_bInPlace = m_writer.BeginBuiltRow(m_pTable, refused);
+        if (refused)
+            return FALSE;
+        m_pRow = m_bInPlace ? CResultsTableWriter::BuiltRow(m_pTable) : nullptr;
+        if (m_bInPlace)
+            return TRUE;
+    }
+    return m_writer.CAddNewRecord(m_pTable);
+}
+
+BOOL CWholeRows::Set(const char* pszOperation, std::size_t c, CDbValue&& value)
+{
+    if (!HasPlace(c))
+        return m_writer.RefuseMissingColumn(pszOperation, m_pTable, m_names[c]);
+    // The table lets the row go only when its rows go (then nothing holds it).
+    if (!m_pTable->m_bRowInPlace)
+        return m_writer.RefuseMissingColumn(pszOperation, m_pTable, nullptr);
+    m_pRow[m_at[c]] = std::move(value);
+    return TRUE;
+}
+
+BOOL CWholeRows::Long(std::size_t c, long value)
+{
+    if (m_bInPlace)
+        return Set("CSetIntegerValue", c, CDbValue(value));
+    return HasPlace(c) ? m_writer.CSetIntegerValueAt(m_pTable, m_at[c], value)
+                       : m_writer.CSetIntegerValue(m_pTable, m_names[c], value);
+}
+
+BOOL CWholeRows::Short(std::size_t c, int value)
+{
+    const short s = static_cast<short>(value);
+    if (m_bInPlace)
+        return Set("CSetShortIntegerValue", c, CDbValue(static_cast<int>(s)));
+    return HasPlace(c) ? m_writer.CSetShortIntegerValueAt(m_pTable, m_at[c], s)
+                       : m_writer.CSetShortIntegerValue(m_pTable, m_names[c], s);
+}
+
+BOOL CWholeRows::Double(std::size_t c, double value)
+{
+    if (m_bInPlace)
+        return Set("CSetDoubleValue", c, CDbValue(value));
+    return HasPlace(c) ? m_writer.CSetDoubleValueAt(m_pTable, m_at[c], value)
+                       : m_writer.CSetDoubleValue(m_pTable, m_names[c], value);
+}
+
+BOOL CWholeRows::Text(std::size_t c, const CString& text, int nMax)
+{
+    const bool cut = nMax > 0 && text.GetLength() > nMax;
+    // The row's texts are trimmed and cut to their columns when it ends; a
+    // text of blanks sets nothing, as the setter's.
+    if (m_bInPlace)
+        return Set("CSetTextValue", c, CDbValue(cut ? text.Left(nMax) : text));
+    return HasPlace(c) ? m_writer.CSetTextValueAt(m_pTable, m_at[c], cut ? text.Left(nMax) : text)
+                       : m_writer.CSetTextValue(m_pTable, m_names[c], cut ? text.Left(nMax) : text);
+}
+
+BOOL CWholeRows::Date(std::size_t c, double oleDate)
+{
+    if (m_bInPlace)
+        return Set("CSetDateTimeValue", c, oleDate == 0.0 ? CDbValue() : CDbValue::FromDate(oleDate));
+    return HasPlace(c) ? m_writer.CSetDateTimeValueAt(m_pTable, m_at[c], oleDate)
+                       : m_writer.CSetDateTimeValue(m_pTable, m_names[c], oleDate);
+}
+
+BOOL CWholeRows::End()
+{
+    if (!m_bInPlace)
+        return m_writer.CUpdateRecord(m_pTable);
+    m_bInPlace = false;
+    return m_writer.EndBuiltRow(m_pTable);
 }

@@ -54,6 +54,66 @@ public:
     virtual const CModelSettingValues& SettingsOf(const CQuorModelFile* pModel) const;
 };
 
+class CResultsTableWriter;
+
+// Rows of one table built whole: each value put straight at the place of its
+// column, the places found once per table handle (ColumnPlaces, the names a
+// list in static storage), and each row built in place among the rows the
+// table holds back for its next batch (CResultsTableWriter::BeginBuiltRow),
+// without a row of its own to be moved. The values are stored as the
+// setters store them (texts as CSetTextValue takes them). Where rows cannot
+// be built so (a file that takes rows one by one, rows handed to a server
+// store) the values are set by place. A column of the list the table lacks
+// is refused, named, when the row sets it, as the setters by name refuse
+// it. One row at a time is built in a table; a row begun and not ended goes
+// with the builder.
+class CWholeRows
+{
+public:
+    template <std::size_t N>
+    CWholeRows(CResultsTableWriter& writer, COpenResultsTable* pTable, const char* const (&names)[N])
+        : CWholeRows(writer, pTable, names, N)
+    {
+    }
+    // bListKept: the names are a list in static storage, whose places the
+    // handle keeps; otherwise they are looked up for this builder alone (the
+    // names then live as long as the builder).
+    CWholeRows(CResultsTableWriter& writer, COpenResultsTable* pTable, const char* const* names, std::size_t count,
+               bool bListKept = true);
+    ~CWholeRows();
+    CWholeRows(const CWholeRows&) = delete;
+    CWholeRows& operator=(const CWholeRows&) = delete;
+
+    // Starts a row, every column null; FALSE (reported) when refused.
+    BOOL Begin();
+    BOOL Long(std::size_t c, long value);
+    BOOL Short(std::size_t c, int value);
+    BOOL Double(std::size_t c, double value);
+    // At most nMax characters of the text (0: all of it).
+    BOOL Text(std::size_t c, const CString& text, int nMax = 0);
+    // An OLE date; 0.0 leaves the column null.
+    BOOL Date(std::size_t c, double oleDate);
+    // Stores the row; FALSE (reported) when refused.
+    BOOL End();
+    // The table has every column of the list.
+    bool Placed() const { return m_bPlaced; }
+
+private:
+    BOOL Set(const char* pszOperation, std::size_t c, CDbValue&& value);
+    bool HasPlace(std::size_t c) const { return m_at && m_at[c] >= 0; }
+
+    CResultsTableWriter& m_writer;
+    COpenResultsTable* m_pTable;
+    const char* const* m_names;
+    // The places: those the handle keeps for a kept list (its places stay
+    // where they are while no column is added), else the builder's own.
+    const int* m_at = nullptr;
+    std::vector<int> m_ownPlaces;
+    bool m_bPlaced = false;
+    bool m_bInPlace = false;    // the row is being built in place
+    CDbValue* m_pRow = nullptr; // its values while the table has it (m_bRowInPlace)
+};
+
 class CResultsTableWriter
 {
 public:
@@ -138,6 +198,22 @@ public:
     // where nothing is set); texts are taken as CSetTextValue takes them.
     // The values are moved away (rows is left empty). A null handle answers FALSE.
     BOOL CStoreRows(COpenResultsTable* pTable, std::vector<CDbValue>& rows);
+    // A row built in place among the rows the table holds back for its next
+    // batch, every value null: false (nothing reported) when the table's rows
+    // cannot be built so (a file that takes rows one by one, a server store
+    // that is handed them, a record being added or changed), or (reported,
+    // bRefused) when the table takes no rows. BuiltRow answers the row's
+    // values, one per column, while it is being built (null once the
+    // table's rows were dropped); EndBuiltRow stores the row as CUpdateRecord
+    // stores one (texts taken as CSetTextValue takes them); DropBuiltRow
+    // lets it go.
+    bool BeginBuiltRow(COpenResultsTable* pTable, bool& bRefused);
+    static CDbValue* BuiltRow(COpenResultsTable* pTable);
+    BOOL EndBuiltRow(COpenResultsTable* pTable);
+    void DropBuiltRow(COpenResultsTable* pTable);
+    // Refuses, reported, a value for a column the table lacks (null: a value
+    // of a row no longer being built).
+    BOOL RefuseMissingColumn(const char* pszOperation, COpenResultsTable* pTable, const char* pszColumn);
     // Starts changing the record stored last in the table (its highest row;
     // SQLite results databases only): the record's values are read back, the
     // set calls change them and CUpdateRecord rewrites it. Null handles

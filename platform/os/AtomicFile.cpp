@@ -734,7 +734,10 @@ bool MoveHeldUnnamedFile(const std::string& fromUtf8, const std::string& toUtf8,
         }
     }
     if (moved)
+    {
+        NoteOwnChangeInFolderListing(toUtf8);
         ::close(fd);
+    }
     else
         // Not moved: still the held folder's file, as a failed rename leaves it.
         COwnFolders::Get().KeepUnnamed(fromUtf8, fd);
@@ -1127,6 +1130,7 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
                         looked != 0 ? errno : ENOENT);
         m_tmp.clear();
         m_inPlace = false;
+        NoteOwnChangeInFolderListing(m_target);
         if (!closeFile())
             return false;
         syncFolder();
@@ -1154,6 +1158,7 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
         {
             m_tmp.clear();
             COwnFolders::Get().NoteSaved(m_target);
+            NoteOwnChangeInFolderListing(m_target);
             if (!closeFile())
                 return false;
             syncFolder();
@@ -1177,6 +1182,7 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
     }
     m_tmp.clear();
     COwnFolders::Get().NoteSaved(m_target);
+    NoteOwnChangeInFolderListing(m_target);
     if (held >= 0)
         CLateRelease::Close(held);
     syncFolder();
@@ -1217,6 +1223,7 @@ int RemoveFileReleasingLater(const std::string& utf8Path)
     }
     if (held >= 0)
         CLateRelease::Close(held);
+    NoteOwnChangeInFolderListing(utf8Path);
     return 0;
 }
 
@@ -1337,6 +1344,8 @@ bool MoveFileReplacing(const std::string& fromUtf8, const std::string& toUtf8, s
         NoteMadeInOwnFolder(toUtf8);
         if (::renameat2(AT_FDCWD, fromUtf8.c_str(), AT_FDCWD, toUtf8.c_str(), RENAME_NOREPLACE) == 0)
         {
+            NoteOwnChangeInFolderListing(fromUtf8);
+            NoteOwnChangeInFolderListing(toUtf8);
             heldfiles::Remove(toUtf8);
             return true;
         }
@@ -1352,6 +1361,8 @@ bool MoveFileReplacing(const std::string& fromUtf8, const std::string& toUtf8, s
     NoteMadeInOwnFolder(toUtf8);
     if (::rename(fromUtf8.c_str(), toUtf8.c_str()) == 0)
     {
+        NoteOwnChangeInFolderListing(fromUtf8);
+        NoteOwnChangeInFolderListing(toUtf8);
         // The moved file takes the place of a copy the run held in memory.
         heldfiles::Remove(toUtf8);
         return true;

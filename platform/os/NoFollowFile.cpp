@@ -32,8 +32,12 @@ int PrepareNoFollowOpen(const std::string& utf8Path)
     return O_NOFOLLOW;
 }
 
-int OpenDescriptorNoFollow(const std::string& utf8Path, bool append, unsigned mode)
+namespace
 {
+// `changed`: the open may have made the file, or removed a link of its name.
+int OpenNoFollow(const std::string& utf8Path, bool append, unsigned mode, bool& changed)
+{
+    changed = true;
     // An append to a regular file that is there makes no file: it is opened
     // without O_CREAT (and made after all when it went in the meantime).
     int noFollow = 0;
@@ -65,7 +69,10 @@ int OpenDescriptorNoFollow(const std::string& utf8Path, bool append, unsigned mo
                 fd = ::open(utf8Path.c_str(), flags);
             while (fd < 0 && errno == EINTR);
             if (fd >= 0)
+            {
+                changed = false;
                 return fd;
+            }
         }
         struct stat st
         {
@@ -89,6 +96,16 @@ int OpenDescriptorNoFollow(const std::string& utf8Path, bool append, unsigned mo
         do
             fd = ::open(utf8Path.c_str(), flags | O_CREAT, static_cast<mode_t>(mode));
         while (fd < 0 && errno == EINTR);
+    return fd;
+}
+} // namespace
+
+int OpenDescriptorNoFollow(const std::string& utf8Path, bool append, unsigned mode)
+{
+    bool changed = false;
+    const int fd = OpenNoFollow(utf8Path, append, mode, changed);
+    if (fd >= 0 && changed && !IsSystemFile(utf8Path))
+        NoteOwnChangeInFolderListing(utf8Path);
     return fd;
 }
 

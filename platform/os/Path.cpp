@@ -26,6 +26,7 @@
 #include <set>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -165,18 +166,37 @@ public:
         return Pick(*it, wanted, found);
     }
 
-    // Known without the look at the folder (HintFromFolderListing).
-    int Hint(const std::string& dir, const std::string& wanted)
+    // Known without the look at the folder (HintFromFolderListing). The
+    // queue of notices is read first only when this process has changed
+    // that name since it was last read: a hint's caller copes with a wrong
+    // answer, and what this process itself changes is the answer a hint
+    // would most often get wrong without the read (a save of the same name
+    // again). So a loop of hints about names the run has not changed since
+    // (the files of a case linked in one by one) reads the queue once, not
+    // once for each.
+    int Hint(const std::string& dir, const std::string& wanted, const std::string& path)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (WatchedListing(dir) == m_listings.end())
             return -1;
-        TakeNotices();
+        if (!m_changedUnread.empty() && m_changedUnread.count(path) != 0)
+            TakeNotices();
         const auto it = WatchedListing(dir);
         if (it == m_listings.end())
             return -1;
         const auto hit = it->byFolded.find(wanted);
         return hit == it->byFolded.end() || hit->second.empty() ? 0 : 1;
+    }
+
+    // A file of `dir` this process has just made, removed or renamed, by its
+    // path as spelled: a hint asked by that spelling reads the queue first
+    // (see Hint; one asked by another spelling answers from the listing as
+    // it stands, as a hint may). Only for a kept listing.
+    void NoteChanged(const std::string& dir, const std::string& path)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (WatchedListing(dir) != m_listings.end())
+            m_changedUnread.insert(path);
     }
 
     // Known for several names of one folder, with one look at it.
@@ -483,7 +503,12 @@ private:
             const ssize_t n = ::read(m_notices, buffer, sizeof buffer);
             s_noticeReads.fetch_add(1, std::memory_order_relaxed);
             if (n <= 0)
+            {
+                // Every change noted so far was queued before its note, so
+                // the queue now drained holds them all.
+                m_changedUnread.clear();
                 return;
+            }
             for (ssize_t at = 0; at < n;)
             {
                 const auto* notice = reinterpret_cast<const inotify_event*>(buffer + at);
@@ -547,7 +572,10 @@ private:
                     listing->Remove(notice->name);
             }
             if (n <= kDrained)
+            {
+                m_changedUnread.clear();
                 return;
+            }
         }
     }
 
@@ -592,6 +620,9 @@ private:
     std::map<int, int> m_pathUses; // the watches of the folders on kept listings' paths, by how many use each
     int m_notices = -1;            // the inotify queue, made with the first watch
     int m_readingWatch = -1;       // the own watch of a listing being read
+    // The paths of the files this process changed since the queue was last
+    // drained, by its own calls that note them (NoteOwnChangeInFolderListing).
+    std::unordered_set<std::string> m_changedUnread;
 };
 
 FolderListings& Listings()
@@ -645,6 +676,36 @@ size_t Walk(const std::string& base, const std::vector<std::string>& parts, std:
 }
 
 } // namespace
+
+long long FileTimeSettleNanoseconds(int fd, long long modifiedNs)
+{
+    if (modifiedNs % 1'000'000'000LL == 0)
+        return 0;
+    struct statfs fs
+    {
+    };
+    if (::fstatfs(fd, &fs) != 0)
+        return 0;
+    switch (static_cast<unsigned long>(fs.f_type))
+    {
+    case 0xEF53UL:     // ext2, ext3, ext4
+    case 0x58465342UL: // xfs
+    case 0x9123683EUL: // btrfs
+    case 0x01021994UL: // tmpfs
+        break;
+    default: return 0;
+    }
+    static const long long settle = []
+    {
+        struct timespec tick
+        {
+        };
+        if (::clock_getres(CLOCK_REALTIME_COARSE, &tick) != 0)
+            return 0LL;
+        return std::max(2 * (static_cast<long long>(tick.tv_sec) * 1'000'000'000LL + tick.tv_nsec), 1'000'000LL);
+    }();
+    return settle;
+}
 
 std::string PathToUtf8(const CString& path)
 {
@@ -793,7 +854,16 @@ int HintFromFolderListing(const std::string& utf8Path)
     std::string wanted;
     if (part == "." || part == ".." || !Utf8ToCp1252Strict(part, wanted))
         return -1;
-    return Listings().Hint(slash == 0 ? std::string("/") : utf8Path.substr(0, slash), quor_os::FoldName(wanted));
+    return Listings().Hint(slash == 0 ? std::string("/") : utf8Path.substr(0, slash), quor_os::FoldName(wanted),
+                           utf8Path);
+}
+
+void NoteOwnChangeInFolderListing(const std::string& utf8Path)
+{
+    const std::size_t slash = utf8Path.rfind('/');
+    if (slash == std::string::npos || slash + 1 == utf8Path.size())
+        return;
+    Listings().NoteChanged(slash == 0 ? std::string("/") : utf8Path.substr(0, slash), utf8Path);
 }
 
 bool KnownAbsentInFolderListing(const std::string& utf8Path)
@@ -954,7 +1024,12 @@ BOOL RemovePath(const CString& path)
     {
     };
     if (::lstat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode))
-        return RemoveFileReleasingLater(p) == 0 || held;
+    {
+        const bool removed = RemoveFileReleasingLater(p) == 0;
+        if (removed)
+            NoteOwnChangeInFolderListing(p);
+        return removed || held;
+    }
     if (held)
         return TRUE;
     std::error_code ec;
@@ -1006,6 +1081,8 @@ BOOL RenamePath(const CString& from, const CString& to, BOOL replaceExisting)
     }
     if (!RenameOnDisk(a, b, replaceExisting))
         return FALSE;
+    NoteOwnChangeInFolderListing(a);
+    NoteOwnChangeInFolderListing(b);
     // The renamed file takes the place of a copy the run held in memory.
     heldfiles::Remove(b);
     return TRUE;

@@ -68,6 +68,13 @@ std::vector<int> KnownInFolderListing(const std::string& utf8Folder, const std::
 // open that creates the file exclusively, each of which then looks at what
 // is there as it would have without the answer.
 int HintFromFolderListing(const std::string& utf8Path);
+// Notes that this process has just made, removed or renamed the file at
+// `utf8Path` by a call of its own: a hint about that path, spelled the same,
+// reads the folder's change notices first (a hint about any other answers
+// from the listing as it stands, without that read). Not needed for being right, only
+// for the hint to be right more often: a change left unnoted costs its hint's
+// caller the look it makes after a wrong answer.
+void NoteOwnChangeInFolderListing(const std::string& utf8Path);
 // Whether the file is surely absent by its folder's kept listing
 // (KnownInFolderListing answers 0); asked of the listing first, so that a
 // file the listing holds costs no look at the folder.
@@ -82,6 +89,17 @@ std::size_t FolderLooksForLookUps();
 // How many times the queue of the kept listings' change notices has been
 // read (each look-up reads it until it is found drained); the same.
 std::size_t FolderNoticeReadsForLookUps();
+
+// How long before a look at a file its last write must lie for any later
+// write to leave another modification time: two ticks of the system's
+// coarse clock (at least a millisecond), which stamps the writes, where the
+// open file `fd` lies on a local file system that keeps file times to the
+// nanosecond (ext4, xfs, btrfs, tmpfs) and `modifiedNs`, its modification
+// time, shows a part of a second (an ext4 made with small inodes keeps
+// whole seconds). 0 where that is not known (another file system, whose
+// times may be coarse or stamped by another machine's clock): the caller
+// keeps its own, longer margin.
+long long FileTimeSettleNanoseconds(int fd, long long modifiedNs);
 
 // Resolves every part of `path` case-insensitively as far as it exists.
 // `resolved` gets the file system spelling (as a program path with '/'), with

@@ -228,6 +228,16 @@ BOOL CDbModel::WriteShipments(long nSolutionId, long nCaseId)
 BOOL CDbModel::WriteStreamUnits(long nSolutionId, long nCaseId, const CString& strGasUnit)
 {
     const CDbUOM* gasUom = strGasUnit.IsEmpty() ? nullptr : m_uoms.FindTag(strGasUnit);
+    static const char* const kColumns[] = {"SolutionID", "CaseID", "ModelID", "StreamID", "VWBasisID", "UOMTypeID"};
+    bool any = false;
+    for (const CDbStream* s : m_streams)
+        any = any || s != nullptr;
+    if (!any)
+        return TRUE;
+    COpenResultsTable* t = OpenRowTable("PrUnitofMeasure");
+    if (!t)
+        return FALSE;
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
     for (CDbStream* s : m_streams)
     {
         if (!s)
@@ -238,10 +248,8 @@ BOOL CDbModel::WriteStreamUnits(long nSolutionId, long nCaseId, const CString& s
             long uom = basis == 0 ? s->m_nWeightUOM : s->m_nVolumeUOM;
             if (basis == 1 && gas)
                 uom = gasUom ? gasUom->m_nId : s->m_nWeightUOM;
-            COpenResultsTable* t = StartRow("PrUnitofMeasure");
-            if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-                !SetLong(t, "ModelID", m_nId) || !SetLong(t, "StreamID", s->m_nId) ||
-                !SetShort(t, "VWBasisID", basis) || !SetShort(t, "UOMTypeID", uom) || !Store(t))
+            if (!row.Begin() || !row.Long(0, nSolutionId) || !row.Long(1, nCaseId) || !row.Long(2, m_nId) ||
+                !row.Long(3, s->m_nId) || !row.Short(4, basis) || !row.Short(5, uom) || !row.End())
                 return FALSE;
         }
     }

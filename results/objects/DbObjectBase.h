@@ -28,6 +28,8 @@ public:
 protected:
     // Opens the table for the main model and starts a record; null when refused.
     COpenResultsTable* StartRow(const char* pszTable);
+    // Opens the table for the main model (its rows built whole, CWholeRows); null when refused.
+    COpenResultsTable* OpenRowTable(const char* pszTable);
     BOOL SetLong(COpenResultsTable* t, const char* col, long v);
     BOOL SetShort(COpenResultsTable* t, const char* col, int v);
     BOOL SetDouble(COpenResultsTable* t, const char* col, double v);

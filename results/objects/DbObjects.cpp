@@ -52,6 +52,11 @@ COpenResultsTable* CDbObject::StartRow(const char* pszTable)
     return t;
 }
 
+COpenResultsTable* CDbObject::OpenRowTable(const char* pszTable)
+{
+    return m_pExport ? m_pExport->Tables().OpenModelTable(pszTable, m_pExport->m_pMainModel) : nullptr;
+}
+
 BOOL CDbObject::SetLong(COpenResultsTable* t, const char* col, long v)
 {
     return m_pExport->Tables().CSetIntegerValue(t, col, v);
@@ -263,6 +268,9 @@ BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
     static const char* const kColumnColumns[] = {"SolutionID", "CaseID",     "PeriodID", "NodeID",
                                                  "SequenceID", "ColumnName", "Status",   "Activity",
                                                  "Cost",       "LoBound",    "HiBound",  "MarginalValue"};
+    // Each table's rows built whole.
+    CWholeRows rowRows(m_pExport->Tables(), rows, kRowColumns);
+    CWholeRows colRows(m_pExport->Tables(), cols, kColumnColumns);
     // The largest absolute marginal values: overall, of rows, of columns.
     double maxAll = 0;
     double maxRow = 0;
@@ -280,16 +288,15 @@ BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
                 maxAll = std::max(maxAll, std::fabs(r->m_values[4]));
                 maxRow = std::max(maxRow, std::fabs(r->m_values[4]));
             }
-            if (!m_pExport->Tables().CAddNewRecord(rows))
-                return FALSE;
-            CPlacedRow row(*this, rows, kRowColumns);
-            if (!row.Long(kSolution, nSolutionId) || !row.Long(kCase, dbCase.m_nId) || !row.Long(kPeriod, periodId) ||
-                !row.Long(kNode, nodeId) || !row.Long(kSequence, r->m_nSequence) ||
-                !row.Text(kName, r->m_strReportedName, 128) || !row.Text(kStatus, r->m_strStatus) ||
-                !row.Double(kActivity, r->m_values[0]) || !row.Double(kCost, r->m_values[1]) ||
-                !row.Finite(kLow, r->m_values[2]) || !row.Finite(kHigh, r->m_values[3]) ||
-                !row.Double(kMarginal, r->m_values[4]) || !row.Short(kConverted, r->m_bConverted == 1 ? 1 : 0) ||
-                !Store(rows))
+            if (!rowRows.Begin() || !rowRows.Long(kSolution, nSolutionId) || !rowRows.Long(kCase, dbCase.m_nId) ||
+                !rowRows.Long(kPeriod, periodId) || !rowRows.Long(kNode, nodeId) ||
+                !rowRows.Long(kSequence, r->m_nSequence) || !rowRows.Text(kName, r->m_strReportedName, 128) ||
+                !rowRows.Text(kStatus, r->m_strStatus) || !rowRows.Double(kActivity, r->m_values[0]) ||
+                !rowRows.Double(kCost, r->m_values[1]) ||
+                !(IsUnsetResultValue(r->m_values[2]) || rowRows.Double(kLow, r->m_values[2])) ||
+                !(IsUnsetResultValue(r->m_values[3]) || rowRows.Double(kHigh, r->m_values[3])) ||
+                !rowRows.Double(kMarginal, r->m_values[4]) ||
+                !rowRows.Short(kConverted, r->m_bConverted == 1 ? 1 : 0) || !rowRows.End())
                 return FALSE;
         }
         if (casePeriod)
@@ -303,15 +310,14 @@ BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
                 maxAll = std::max(maxAll, std::fabs(c->m_values[4]));
                 maxColumn = std::max(maxColumn, std::fabs(c->m_values[4]));
             }
-            if (!m_pExport->Tables().CAddNewRecord(cols))
-                return FALSE;
-            CPlacedRow row(*this, cols, kColumnColumns);
-            if (!row.Long(kSolution, nSolutionId) || !row.Long(kCase, dbCase.m_nId) || !row.Long(kPeriod, periodId) ||
-                !row.Long(kNode, nodeId) || !row.Long(kSequence, c->m_nSequence) ||
-                !row.Text(kName, c->m_strReportedName, 128) || !row.Text(kStatus, c->m_strStatus) ||
-                !row.Double(kActivity, c->m_values[0]) || !row.Double(kCost, c->m_values[1]) ||
-                !row.Finite(kLow, c->m_values[2]) || !row.Finite(kHigh, c->m_values[3]) ||
-                !row.Double(kMarginal, c->m_values[4]) || !Store(cols))
+            if (!colRows.Begin() || !colRows.Long(kSolution, nSolutionId) || !colRows.Long(kCase, dbCase.m_nId) ||
+                !colRows.Long(kPeriod, periodId) || !colRows.Long(kNode, nodeId) ||
+                !colRows.Long(kSequence, c->m_nSequence) || !colRows.Text(kName, c->m_strReportedName, 128) ||
+                !colRows.Text(kStatus, c->m_strStatus) || !colRows.Double(kActivity, c->m_values[0]) ||
+                !colRows.Double(kCost, c->m_values[1]) ||
+                !(IsUnsetResultValue(c->m_values[2]) || colRows.Double(kLow, c->m_values[2])) ||
+                !(IsUnsetResultValue(c->m_values[3]) || colRows.Double(kHigh, c->m_values[3])) ||
+                !colRows.Double(kMarginal, c->m_values[4]) || !colRows.End())
                 return FALSE;
         }
         if (casePeriod)

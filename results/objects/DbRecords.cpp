@@ -56,29 +56,39 @@ BOOL CDbUnitQuality::Write(long nSolutionId, long nCaseId, long nModelId, long n
 BOOL CDbDefinition::Write(long nSolutionId, long nCaseId, long nModelId, int nKind)
 {
     static const char* const tables[] = {nullptr, "PrUtility", "PrCapacity", "PrUnit", "PrProcessCapacity"};
-    static const char* const idColumns[] = {nullptr, "UtilityID", "CapacityID", "UnitID", "ProcessCapacityID"};
     if (nKind == KIND_NONE)
         return TRUE;
     if (nKind < KIND_UTILITY || nKind > KIND_PROCESS_CAPACITY)
         return FALSE;
     if (nKind == KIND_PROCESS_CAPACITY && m_nReportFlag == 2)
         m_nReportFlag = 1;
-    COpenResultsTable* t = StartRow(tables[nKind]);
-    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-        !SetLong(t, "ModelID", nModelId) || !SetLong(t, idColumns[nKind], m_nId) ||
-        !SetText(t, "Tag", m_strReportTag) || !SetText(t, "Description", m_strDescription, 20) ||
-        !SetShort(t, "ReportOrder", m_nReportOrder))
+    // Each kind's list, its item column first.
+    static const char* const kColumns[][12] = {
+        {},
+        {"UtilityID", "SolutionID", "CaseID", "ModelID", "Tag", "Description", "ReportOrder", "ReportFlag",
+         "MarginalFlag", "SpecialUnitFlag", "CrudeUnitFlag", "QualityID"},
+        {"CapacityID", "SolutionID", "CaseID", "ModelID", "Tag", "Description", "ReportOrder", "ReportFlag",
+         "MarginalFlag", "SpecialUnitFlag", "CrudeUnitFlag", "QualityID"},
+        {"UnitID", "SolutionID", "CaseID", "ModelID", "Tag", "Description", "ReportOrder", "ReportFlag", "MarginalFlag",
+         "SpecialUnitFlag", "CrudeUnitFlag", "QualityID"},
+        {"ProcessCapacityID", "SolutionID", "CaseID", "ModelID", "Tag", "Description", "ReportOrder", "ReportFlag",
+         "MarginalFlag", "SpecialUnitFlag", "CrudeUnitFlag", "QualityID"}};
+    COpenResultsTable* t = OpenRowTable(tables[nKind]);
+    if (!t)
         return FALSE;
-    if (nKind != KIND_UTILITY && !SetShort(t, "ReportFlag", m_nReportFlag))
+    CWholeRows row(m_pExport->Tables(), t, kColumns[nKind], std::size(kColumns[nKind]));
+    if (!row.Begin() || !row.Long(1, nSolutionId) || !row.Long(2, nCaseId) || !row.Long(3, nModelId) ||
+        !row.Long(0, m_nId) || !row.Text(4, m_strReportTag) || !row.Text(5, m_strDescription, 20) ||
+        !row.Short(6, m_nReportOrder))
+        return FALSE;
+    if (nKind != KIND_UTILITY && !row.Short(7, m_nReportFlag))
         return FALSE;
     if (nKind == KIND_UNIT &&
-        !(SetShort(t, "MarginalFlag", m_bMarginal) && SetShort(t, "SpecialUnitFlag", m_bSpecialUnit) &&
-          SetShort(t, "CrudeUnitFlag", m_bCrudeUnit)))
+        !(row.Short(8, m_bMarginal) && row.Short(9, m_bSpecialUnit) && row.Short(10, m_bCrudeUnit)))
         return FALSE;
-    if (nKind == KIND_PROCESS_CAPACITY && m_unitQualities.GetSize() == 1 &&
-        !SetLong(t, "QualityID", m_unitQualities[0]->m_nId))
+    if (nKind == KIND_PROCESS_CAPACITY && m_unitQualities.GetSize() == 1 && !row.Long(11, m_unitQualities[0]->m_nId))
         return FALSE;
-    return Store(t);
+    return row.End();
 }
 
 void CDbStream::CopyFrom(const CDbStream& s)
@@ -214,37 +224,45 @@ BOOL CDbStream::Write(long nSolutionId, long nCaseId, long nNodeId)
                                            "LiquidConversion",
                                            "GlobalReportOrder",
                                            "UserDefinedReportOrder"};
-    COpenResultsTable* t = StartRow("PrStream");
+    COpenResultsTable* t = OpenRowTable("PrStream");
     if (!t)
         return FALSE;
-    CPlacedRow row(*this, t, kColumns);
-    if (!row.Long(0, nSolutionId) || !row.Long(1, nCaseId) || !row.Long(2, nNodeId) || !row.Long(3, m_nId) ||
-        !row.Text(4, m_strTag) || !row.Text(5, m_strDescription, 20) || !row.Short(6, m_nReportOrder) ||
-        !row.Text(7, m_strReportTag) || !row.Text(8, m_strDomainTag) || !row.Short(9, m_bDummy) ||
-        !row.Double(10, m_fLiquidConversion) || !row.Short(11, m_nGlobalReportOrder))
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
+    if (!row.Begin() || !row.Long(0, nSolutionId) || !row.Long(1, nCaseId) || !row.Long(2, nNodeId) ||
+        !row.Long(3, m_nId) || !row.Text(4, m_strTag) || !row.Text(5, m_strDescription, 20) ||
+        !row.Short(6, m_nReportOrder) || !row.Text(7, m_strReportTag) || !row.Text(8, m_strDomainTag) ||
+        !row.Short(9, m_bDummy) || !row.Double(10, m_fLiquidConversion) || !row.Short(11, m_nGlobalReportOrder))
         return FALSE;
     if (m_nUserReportOrder >= 1 && !row.Short(12, m_nUserReportOrder))
         return FALSE;
-    return Store(t);
+    return row.End();
 }
 
 BOOL CDbQuality::Write(long nSolutionId, long nCaseId, long nModelId)
 {
-    COpenResultsTable* t = StartRow("PrQuality");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "ModelID", nModelId) && SetLong(t, "QualityID", m_nId) && SetText(t, "Tag", m_strTag) &&
-           SetText(t, "Description", m_strDescription, 20) && SetFinite(t, "LowerLimit", m_dLowerLimit) &&
-           SetFinite(t, "UpperLimit", m_dUpperLimit) && SetShort(t, "ReportOrder", m_nReportOrder) &&
-           SetText(t, "ReportTag", m_strReportTag) && SetText(t, "DomainTag", m_strDomainTag) &&
-           SetShort(t, "VWBasisID", m_nVWBasisID) && Store(t);
+    static const char* const kColumns[] = {"SolutionID",  "CaseID",      "ModelID",    "QualityID",
+                                           "Tag",         "Description", "LowerLimit", "UpperLimit",
+                                           "ReportOrder", "ReportTag",   "DomainTag",  "VWBasisID"};
+    COpenResultsTable* t = OpenRowTable("PrQuality");
+    if (!t)
+        return FALSE;
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nModelId) &&
+           row.Long(3, m_nId) && row.Text(4, m_strTag) && row.Text(5, m_strDescription, 20) &&
+           (IsUnsetResultValue(m_dLowerLimit) || row.Double(6, m_dLowerLimit)) &&
+           (IsUnsetResultValue(m_dUpperLimit) || row.Double(7, m_dUpperLimit)) && row.Short(8, m_nReportOrder) &&
+           row.Text(9, m_strReportTag) && row.Text(10, m_strDomainTag) && row.Short(11, m_nVWBasisID) && row.End();
 }
 
 BOOL CDbUOM::Write(long nSolutionId, long nCaseId, long nModelId)
 {
-    COpenResultsTable* t = StartRow("PrUOMType");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "ModelID", nModelId) && SetShort(t, "UOMTypeID", m_nId) && SetText(t, "Description", m_strTag) &&
-           SetDouble(t, "STDCONV", m_dSTDCONV) && Store(t);
+    static const char* const kColumns[] = {"SolutionID", "CaseID", "ModelID", "UOMTypeID", "Description", "STDCONV"};
+    COpenResultsTable* t = OpenRowTable("PrUOMType");
+    if (!t)
+        return FALSE;
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nModelId) &&
+           row.Short(3, m_nId) && row.Text(4, m_strTag) && row.Double(5, m_dSTDCONV) && row.End();
 }
 
 BOOL CDbAlternate::Write(long nSolutionId, long nCaseId, long nId, bool bStream)
@@ -344,12 +362,18 @@ BOOL CDbFixedCost::Write(long nSolutionId, long nCaseId, long nModelId)
 
 BOOL CDbGroup::Write(long nSolutionId, long nCaseId, long nNodeId)
 {
-    COpenResultsTable* t = StartRow("PrGroup");
-    if (!t || !SetLong(t, "SolutionID", nSolutionId) || !SetLong(t, "CaseID", nCaseId) ||
-        !SetLong(t, "NodeID", nNodeId) || !SetLong(t, "GroupID", m_nId) || !SetText(t, "Tag", m_strTag) ||
-        !SetText(t, "Description", m_strDescription, 20) || !SetText(t, "ReportTag", m_strReportTag) ||
-        !SetText(t, "DomainTag", m_strDomainTag) || !SetShort(t, "GroupNumber", m_nGroupNumber) || !Store(t))
+    static const char* const kColumns[] = {"SolutionID",  "CaseID",    "NodeID",    "GroupID",    "Tag",
+                                           "Description", "ReportTag", "DomainTag", "GroupNumber"};
+    COpenResultsTable* t = OpenRowTable("PrGroup");
+    if (!t)
         return FALSE;
+    {
+        CWholeRows row(m_pExport->Tables(), t, kColumns);
+        if (!row.Begin() || !row.Long(0, nSolutionId) || !row.Long(1, nCaseId) || !row.Long(2, nNodeId) ||
+            !row.Long(3, m_nId) || !row.Text(4, m_strTag) || !row.Text(5, m_strDescription, 20) ||
+            !row.Text(6, m_strReportTag) || !row.Text(7, m_strDomainTag) || !row.Short(8, m_nGroupNumber) || !row.End())
+            return FALSE;
+    }
     for (long utility : m_utilityMembers)
     {
         COpenResultsTable* m = StartRow("PrGroupUtilityMember");
@@ -429,12 +453,16 @@ void CDbKpi::MakeAnchor(const CString& t, CString& strTag, CString& strAnchor)
 
 BOOL CDbKpi::Write(long nSolutionId, long nCaseId, long nNodeId)
 {
-    COpenResultsTable* t = StartRow("PrKpi");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "NodeID", nNodeId) && SetLong(t, "KpiID", m_nKpiID) && SetText(t, "Tag", m_strTag) &&
-           SetText(t, "ReportTag", m_strReportTag) && SetText(t, "Description", m_strDescription, 20) &&
-           SetDouble(t, "YellowValue", m_dYellowValue) && SetDouble(t, "RedValue", m_dRedValue) &&
-           SetShort(t, "ReportOrder", m_nReportOrder) && Store(t);
+    static const char* const kColumns[] = {"SolutionID", "CaseID",      "NodeID",      "KpiID",    "Tag",
+                                           "ReportTag",  "Description", "YellowValue", "RedValue", "ReportOrder"};
+    COpenResultsTable* t = OpenRowTable("PrKpi");
+    if (!t)
+        return FALSE;
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nNodeId) &&
+           row.Long(3, m_nKpiID) && row.Text(4, m_strTag) && row.Text(5, m_strReportTag) &&
+           row.Text(6, m_strDescription, 20) && row.Double(7, m_dYellowValue) && row.Double(8, m_dRedValue) &&
+           row.Short(9, m_nReportOrder) && row.End();
 }
 
 BOOL CDbKpi::WriteAnchor(long nSolutionId, long nCaseId, long nNodeId)
@@ -442,10 +470,13 @@ BOOL CDbKpi::WriteAnchor(long nSolutionId, long nCaseId, long nNodeId)
     CString tag;
     CString anchor;
     MakeAnchor(m_strTag, tag, anchor);
-    COpenResultsTable* t = StartRow("PrKpiAnchor");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "NodeID", nNodeId) && SetLong(t, "KpiID", m_nKpiID) && SetText(t, "Tag", tag) &&
-           SetText(t, "ReportTag", tag) && SetText(t, "Anchor", anchor) && Store(t);
+    static const char* const kColumns[] = {"SolutionID", "CaseID", "NodeID", "KpiID", "Tag", "ReportTag", "Anchor"};
+    COpenResultsTable* t = OpenRowTable("PrKpiAnchor");
+    if (!t)
+        return FALSE;
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nNodeId) &&
+           row.Long(3, m_nKpiID) && row.Text(4, tag) && row.Text(5, tag) && row.Text(6, anchor) && row.End();
 }
 
 bool CDbRwUnit::MatchesReportRow(const CString& strName) const
@@ -525,13 +556,20 @@ BOOL CDbTransaction::Write(long nSolutionId, long nCaseId, long nPeriodId)
 
 BOOL CDbSale::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartPeriodRow("PrSale", nSolutionId, nCaseId, nPeriodId, "NodeID", "StreamID");
-    return t && SetDouble(t, "Activity", m_dActivity) && SetShort(t, "VWBasisID", m_nVWBasisID) &&
-           SetDouble(t, "Price", m_dPrice) && SetDouble(t, "MinValue", m_dMinValue) &&
-           SetFinite(t, "MaxValue", m_dMaxValue) && SetDouble(t, "MarginalValue", m_dMarginalValue) &&
-           SetShort(t, "ReportGroup", m_nReportGroup) && SetLong(t, "MarketID", m_nMarketID) &&
-           SetFinite(t, "VPRICE", m_dVPRICE) && SetShort(t, "ReportOrder", m_nReportOrder) &&
-           SetText(t, "Description", m_strDescription, 20) && Store(t);
+    static const char* const kColumns[] = {
+        "SolutionID", "CaseID",   "PeriodID",      "NodeID",      "StreamID", "Activity", "VWBasisID",   "Price",
+        "MinValue",   "MaxValue", "MarginalValue", "ReportGroup", "MarketID", "VPRICE",   "ReportOrder", "Description"};
+    COpenResultsTable* t = OpenRowTable("PrSale");
+    if (!t)
+        return FALSE;
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
+           row.Long(3, m_nOwnerId) && row.Long(4, m_nId) && row.Double(5, m_dActivity) && row.Short(6, m_nVWBasisID) &&
+           row.Double(7, m_dPrice) && row.Double(8, m_dMinValue) &&
+           (IsUnsetResultValue(m_dMaxValue) || row.Double(9, m_dMaxValue)) && row.Double(10, m_dMarginalValue) &&
+           row.Short(11, m_nReportGroup) && row.Long(12, m_nMarketID) &&
+           (IsUnsetResultValue(m_dVPRICE) || row.Double(13, m_dVPRICE)) && row.Short(14, m_nReportOrder) &&
+           row.Text(15, m_strDescription, 20) && row.End();
 }
 
 BOOL CDbTransfer::Write(long nSolutionId, long nCaseId, long nPeriodId)
@@ -630,12 +668,19 @@ BOOL CDbBound::Write(long nSolutionId, long nCaseId, long nPeriodId)
 
 BOOL CDbMaterialBalance::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bMaterial)
 {
-    COpenResultsTable* t = StartPeriodRow(bMaterial ? "PrMaterialBalance" : "PrUtilityBalance", nSolutionId, nCaseId,
-                                          nPeriodId, "ModelID", bMaterial ? "StreamID" : "UtilityID");
-    return t && SetDouble(t, "Activity", m_dActivity) && SetDouble(t, "Slack", m_dSlack) &&
-           SetDouble(t, "MarginalValue", m_dMarginalValue) && SetShort(t, "VWBasisID", m_nVWBasisID) &&
-           SetShort(t, "OutofBalanceFlag", m_nOutofBalanceFlag) &&
-           SetShort(t, "VWBasisConverted", m_bConverted == 1 ? 1 : 0) && Store(t);
+    static const char* const kColumns[][11] = {
+        {"SolutionID", "CaseID", "PeriodID", "ModelID", "StreamID", "Activity", "Slack", "MarginalValue", "VWBasisID",
+         "OutofBalanceFlag", "VWBasisConverted"},
+        {"SolutionID", "CaseID", "PeriodID", "ModelID", "UtilityID", "Activity", "Slack", "MarginalValue", "VWBasisID",
+         "OutofBalanceFlag", "VWBasisConverted"}};
+    COpenResultsTable* t = OpenRowTable(bMaterial ? "PrMaterialBalance" : "PrUtilityBalance");
+    if (!t)
+        return FALSE;
+    CWholeRows row(m_pExport->Tables(), t, kColumns[bMaterial ? 0 : 1], std::size(kColumns[0]));
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
+           row.Long(3, m_nOwnerId) && row.Long(4, m_nId) && row.Double(5, m_dActivity) && row.Double(6, m_dSlack) &&
+           row.Double(7, m_dMarginalValue) && row.Short(8, m_nVWBasisID) && row.Short(9, m_nOutofBalanceFlag) &&
+           row.Short(10, m_bConverted == 1 ? 1 : 0) && row.End();
 }
 
 BOOL CDbLocalCostPrice::Write(long nSolutionId, long nCaseId, long nPeriodId)
@@ -646,17 +691,28 @@ BOOL CDbLocalCostPrice::Write(long nSolutionId, long nCaseId, long nPeriodId)
 
 BOOL CDbEcoSum::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartRow("PrEconomicSummary");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "ModelID", m_nOwnerId) &&
-           SetShort(t, "EconomicSummaryTypeID", m_nId) && SetDouble(t, "Activity", m_dActivity) && Store(t);
+    static const char* const kColumns[] = {"SolutionID", "CaseID", "PeriodID", "ModelID", "EconomicSummaryTypeID",
+                                           "Activity"};
+    COpenResultsTable* t = OpenRowTable("PrEconomicSummary");
+    if (!t)
+        return FALSE;
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
+           row.Long(3, m_nOwnerId) && row.Short(4, m_nId) && row.Double(5, m_dActivity) && row.End();
 }
 
 BOOL CDbStreamQuality::Write(long nSolutionId, long nCaseId, long nPeriodId)
 {
-    COpenResultsTable* t = StartPeriodRow("PrStreamQuality", nSolutionId, nCaseId, nPeriodId, "NodeID", "StreamID");
-    return t && SetLong(t, "QualityID", m_nQualityID) && SetDouble(t, "Value", m_dValue) &&
-           SetFinite(t, "InitialValue", m_dInitialValue) && SetShort(t, "OriginID", m_nOriginID) && Store(t);
+    static const char* const kColumns[] = {"SolutionID", "CaseID", "PeriodID",     "NodeID",  "StreamID",
+                                           "QualityID",  "Value",  "InitialValue", "OriginID"};
+    COpenResultsTable* t = OpenRowTable("PrStreamQuality");
+    if (!t)
+        return FALSE;
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
+           row.Long(3, m_nOwnerId) && row.Long(4, m_nId) && row.Long(5, m_nQualityID) && row.Double(6, m_dValue) &&
+           (IsUnsetResultValue(m_dInitialValue) || row.Double(7, m_dInitialValue)) && row.Short(8, m_nOriginID) &&
+           row.End();
 }
 
 BOOL CDbStreamQuality::WriteUpdatedPGuess(long nSolutionId, long nCaseId, long nPeriodId)
@@ -706,12 +762,15 @@ BOOL CDbBlendQuality::Write(long nSolutionId, long nCaseId, long nPeriodId)
 
 BOOL CDbBlendRecipe::Write(long nSolutionId, long nCaseId, long nPeriodId, long nBlendId)
 {
-    COpenResultsTable* t = StartRow("PrBlendRecipe");
-    return t && SetLong(t, "SolutionID", nSolutionId) && SetLong(t, "CaseID", nCaseId) &&
-           SetLong(t, "PeriodID", nPeriodId) && SetLong(t, "NodeID", m_nOwnerId) && SetLong(t, "BlendID", nBlendId) &&
-           SetLong(t, "StreamID", m_nId) && SetDouble(t, "VolActivity", m_dVolActivity) &&
-           SetDouble(t, "WgtActivity", m_dWgtActivity) && SetDouble(t, "VolMarginalValue", m_dVolMarginalValue) &&
-           Store(t);
+    static const char* const kColumns[] = {"SolutionID", "CaseID",      "PeriodID",    "NodeID",          "BlendID",
+                                           "StreamID",   "VolActivity", "WgtActivity", "VolMarginalValue"};
+    COpenResultsTable* t = OpenRowTable("PrBlendRecipe");
+    if (!t)
+        return FALSE;
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
+           row.Long(3, m_nOwnerId) && row.Long(4, nBlendId) && row.Long(5, m_nId) && row.Double(6, m_dVolActivity) &&
+           row.Double(7, m_dWgtActivity) && row.Double(8, m_dVolMarginalValue) && row.End();
 }
 
 BOOL CDbBlendRecipe::WriteReportWriter(long nSolutionId, long nCaseId, long nPeriodId, long nBlendId)
@@ -758,9 +817,13 @@ BOOL CDbSusceptibility::Write(long nSolutionId, long nCaseId, long nPeriodId)
 BOOL CDbVTW::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bReportWriter)
 {
     const double value = IsUnsetResultValue(m_dValue) || m_dValue == 0 ? 1.0 : m_dValue;
-    COpenResultsTable* t =
-        StartPeriodRow(bReportWriter ? "PrRWVTW" : "PrVTW", nSolutionId, nCaseId, nPeriodId, "NodeID", "StreamID");
-    return t && SetDouble(t, "Value", value) && Store(t);
+    static const char* const kColumns[] = {"SolutionID", "CaseID", "PeriodID", "NodeID", "StreamID", "Value"};
+    COpenResultsTable* t = OpenRowTable(bReportWriter ? "PrRWVTW" : "PrVTW");
+    if (!t)
+        return FALSE;
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
+           row.Long(3, m_nOwnerId) && row.Long(4, m_nId) && row.Double(5, value) && row.End();
 }
 
 BOOL CDbPRow::Write(long nSolutionId, long nCaseId, long nPeriodId)
@@ -818,14 +881,14 @@ BOOL CDbLinkData::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bSt
         "SolutionID", "CaseID",           "PeriodID",      "ModelID",
         "SourceID",   "SourceUnitTypeID", "DestinationID", "DestinationUnitTypeID",
         "UtilityID",  "FromValue",        "ToValue"};
-    COpenResultsTable* t = StartRow(bStream ? "PrLink" : "PrUtilityLink");
+    COpenResultsTable* t = OpenRowTable(bStream ? "PrLink" : "PrUtilityLink");
     if (!t)
         return FALSE;
-    CPlacedRow row = bStream ? CPlacedRow(*this, t, kStreamColumns) : CPlacedRow(*this, t, kUtilityColumns);
-    return row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) && row.Long(3, m_nOwnerId) &&
-           row.Long(4, m_nSourceID) && row.Short(5, m_nSourceUnitTypeID) && row.Long(6, m_nDestinationID) &&
-           row.Short(7, m_nDestinationUnitTypeID) && row.Long(8, m_nId) && row.Double(9, m_dFromValue * 1000) &&
-           row.Double(10, m_dToValue * 1000) && Store(t);
+    CWholeRows row(m_pExport->Tables(), t, bStream ? kStreamColumns : kUtilityColumns, std::size(kStreamColumns));
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nPeriodId) &&
+           row.Long(3, m_nOwnerId) && row.Long(4, m_nSourceID) && row.Short(5, m_nSourceUnitTypeID) &&
+           row.Long(6, m_nDestinationID) && row.Short(7, m_nDestinationUnitTypeID) && row.Long(8, m_nId) &&
+           row.Double(9, m_dFromValue * 1000) && row.Double(10, m_dToValue * 1000) && row.End();
 }
 
 BOOL CDbLinkData::WriteLegacyLink(long, long nCaseId, const CString& strPeriod)
@@ -877,13 +940,13 @@ BOOL CDbGroupMember::Write(long nSolutionId, long nCaseId, long nGroupPeriodId, 
 {
     static const char* const kColumns[] = {"SolutionID",   "CaseID",   "GroupNodeID",    "GroupID", "GroupPeriodID",
                                            "MemberNodeID", "MemberID", "MemberPeriodID", "MarketID"};
-    COpenResultsTable* t = StartRow("PrGroupMember");
+    COpenResultsTable* t = OpenRowTable("PrGroupMember");
     if (!t)
         return FALSE;
-    CPlacedRow row(*this, t, kColumns);
-    return row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nGroupNodeId) && row.Long(3, nGroupId) &&
-           row.Long(4, nGroupPeriodId) && row.Long(5, m_nOwnerId) && row.Long(6, m_nId) &&
-           row.Long(7, m_nMemberPeriodID) && row.Long(8, m_nMarketID) && Store(t);
+    CWholeRows row(m_pExport->Tables(), t, kColumns);
+    return row.Begin() && row.Long(0, nSolutionId) && row.Long(1, nCaseId) && row.Long(2, nGroupNodeId) &&
+           row.Long(3, nGroupId) && row.Long(4, nGroupPeriodId) && row.Long(5, m_nOwnerId) && row.Long(6, m_nId) &&
+           row.Long(7, m_nMemberPeriodID) && row.Long(8, m_nMarketID) && row.End();
 }
 
 double CDbUnitOp::GetReportedActivity()
@@ -921,27 +984,27 @@ BOOL CDbUnitOp::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bGrou
             m_nFeedFlag = a >= 0 ? 1 : 0;
     }
     const char* table = nullptr;
-    const char* item = nullptr;
+    int item = 0; // the list of the item's column
     switch (m_nKind)
     {
     case KIND_NONE: return TRUE;
     case KIND_MATERIAL:
         table = bGroup ? "PrGroupUnitMaterial" : "PrUnitOperationMaterial";
-        item = "StreamID";
+        item = 0;
         break;
     case KIND_CAPACITY:
         table = bGroup ? "PrGroupUnitCapacity" : "PrUnitOperationCapacity";
-        item = "CapacityID";
+        item = 1;
         break;
     case KIND_UTILITY:
         table = bGroup ? "PrGroupUnitUtility" : "PrUnitOperationUtility";
-        item = "UtilityID";
+        item = 2;
         break;
     case KIND_PROCESS_LIMIT:
         if (bGroup)
             return FALSE;
         table = "PrUnitProcessLimit";
-        item = "ProcessCapacityID";
+        item = 3;
         break;
     default: return FALSE;
     }
@@ -959,22 +1022,32 @@ BOOL CDbUnitOp::Write(long nSolutionId, long nCaseId, long nPeriodId, bool bGrou
         kActivity,
         kFeed,
         kMarginal,
-        kOrder
+        kOrder,
+        kItem
     };
-    static const char* const kColumns[] = {"SolutionID", "CaseID",   "PeriodID", "ModelID",       "GroupUnitID",
-                                           "UnitID",     "Activity", "FeedFlag", "MarginalValue", "ReportOrder"};
-    COpenResultsTable* t = StartRow(table);
+    // The lists with each kind's item column last.
+    static const char* const kColumns[][11] = {{"SolutionID", "CaseID", "PeriodID", "ModelID", "GroupUnitID", "UnitID",
+                                                "Activity", "FeedFlag", "MarginalValue", "ReportOrder", "StreamID"},
+                                               {"SolutionID", "CaseID", "PeriodID", "ModelID", "GroupUnitID", "UnitID",
+                                                "Activity", "FeedFlag", "MarginalValue", "ReportOrder", "CapacityID"},
+                                               {"SolutionID", "CaseID", "PeriodID", "ModelID", "GroupUnitID", "UnitID",
+                                                "Activity", "FeedFlag", "MarginalValue", "ReportOrder", "UtilityID"},
+                                               {"SolutionID", "CaseID", "PeriodID", "ModelID", "GroupUnitID", "UnitID",
+                                                "Activity", "FeedFlag", "MarginalValue", "ReportOrder",
+                                                "ProcessCapacityID"}};
+    COpenResultsTable* t = OpenRowTable(table);
     if (!t)
         return FALSE;
-    CPlacedRow row(*this, t, kColumns);
-    if (!row.Long(kSolution, nSolutionId) || !row.Long(kCase, nCaseId) || (!limit && !row.Long(kPeriod, nPeriodId)) ||
-        !row.Long(kModel, m_nOwnerId) || !row.Long(bGroup ? kGroupUnit : kUnit, m_nId) || !SetLong(t, item, m_nItemID))
+    CWholeRows row(m_pExport->Tables(), t, kColumns[item], std::size(kColumns[item]));
+    if (!row.Begin() || !row.Long(kSolution, nSolutionId) || !row.Long(kCase, nCaseId) ||
+        (!limit && !row.Long(kPeriod, nPeriodId)) || !row.Long(kModel, m_nOwnerId) ||
+        !row.Long(bGroup ? kGroupUnit : kUnit, m_nId) || !row.Long(kItem, m_nItemID))
         return FALSE;
     if (!limit && !(row.Double(kActivity, written) && row.Short(kFeed, m_nFeedFlag)))
         return FALSE;
     if (m_nKind == KIND_MATERIAL && !row.Double(kMarginal, m_dMarginalValue))
         return FALSE;
-    return row.Short(kOrder, m_nReportOrder) && Store(t);
+    return row.Short(kOrder, m_nReportOrder) && row.End();
 }
 
 BOOL CDbUnitOp::WriteReportWriter(long nSolutionId, long nCaseId, long nPeriodId)

@@ -327,20 +327,24 @@ BOOL CDbEnumTable::WriteTable()
         if (!ok || !e.Tables().CEndDefineFields(t))
             return FALSE;
     }
+    // The rows built whole: the key, the text and the data type or the tags.
+    std::vector<const char*> names = {m_strKeyColumn, settingTable ? "Keyword" : "Description"};
+    if (settingTable)
+        names.push_back("DataTypeID");
+    if (penaltyTable)
+        names.insert(names.end(), {"Tag1", "Tag2"});
+    CWholeRows built(e.Tables(), t, names.data(), names.size(), false);
     for (const CDbEnumRecord& r : m_records)
     {
-        BOOL ok = e.Tables().CAddNewRecord(t);
+        BOOL ok = built.Begin();
         if (settingTable)
-            ok = ok && e.Tables().CSetIntegerValue(t, m_strKeyColumn, r.m_nId) &&
-                 e.Tables().CSetTextValue(t, "Keyword", r.m_strText) &&
-                 e.Tables().CSetShortIntegerValue(t, "DataTypeID", static_cast<short>(r.m_nDataType));
+            ok = ok && built.Long(0, r.m_nId) && built.Text(1, r.m_strText) &&
+                 built.Short(2, static_cast<short>(r.m_nDataType));
         else
-            ok = ok && e.Tables().CSetShortIntegerValue(t, m_strKeyColumn, static_cast<short>(r.m_nId)) &&
-                 e.Tables().CSetTextValue(t, "Description", r.m_strText);
+            ok = ok && built.Short(0, static_cast<short>(r.m_nId)) && built.Text(1, r.m_strText);
         if (penaltyTable)
-            ok = ok && e.Tables().CSetTextValue(t, "Tag1", r.m_strTag1) &&
-                 e.Tables().CSetTextValue(t, "Tag2", r.m_strTag2);
-        if (!ok || !e.Tables().CUpdateRecord(t))
+            ok = ok && built.Text(2, r.m_strTag1) && built.Text(3, r.m_strTag2);
+        if (!ok || !built.End())
             return FALSE;
     }
     return TRUE;
@@ -360,8 +364,8 @@ BOOL WriteSettingDefaults(CResultsContext& e, const CModelSettingValues& default
           e.Tables().CDefineLongIntegerField(t, "IntegerValue") && e.Tables().CDefineDoubleField(t, "DoubleValue") &&
           e.Tables().CDefineDateField(t, "DateValue") && e.Tables().CEndDefineFields(t)))
         return FALSE;
-    // The columns looked up once for the table's hundreds of rows; a column
-    // the table lacks is set by its name, which names it in the failure.
+    // The table's hundreds of rows built whole, the columns looked up once;
+    // a column the table lacks is set by its name, which names it in the failure.
     enum Column
     {
         kType,
@@ -371,51 +375,39 @@ BOOL WriteSettingDefaults(CResultsContext& e, const CModelSettingValues& default
         kDate
     };
     static const char* const kNames[] = {"SettingTypeID", "TextValue", "IntegerValue", "DoubleValue", "DateValue"};
-    CResultsTableWriter& w = e.Tables();
-    const int* const at = w.ColumnPlaces(t, kNames, std::size(kNames));
-    const auto placed = [&](Column c) { return at != nullptr && at[c] >= 0; };
+    CWholeRows built(e.Tables(), t, kNames);
     long id = 1;
     for (POSITION pos = defaults.m_list.GetHeadPosition(); pos; ++id)
     {
         const CSettingItem* item = defaults.m_list.GetNext(pos);
-        BOOL ok = w.CAddNewRecord(t) &&
-                  (placed(kType) ? w.CSetIntegerValueAt(t, at[kType], id) : w.CSetIntegerValue(t, kNames[kType], id));
+        BOOL ok = built.Begin() && built.Long(kType, id);
         switch (item->GetValueType())
         {
         case SETTING_TYPE_STRING:
         {
             CString text = static_cast<const CSettingStr*>(item)->GetValue();
             text.TrimRight();
-            ok = ok && (placed(kText) ? w.CSetTextValueAt(t, at[kText], text.Left(254))
-                                      : w.CSetTextValue(t, kNames[kText], text.Left(254)));
+            ok = ok && built.Text(kText, text, 254);
             break;
         }
         case SETTING_TYPE_INT:
-        {
-            const long v = static_cast<const CSettingInt*>(item)->GetValue();
-            ok = ok && (placed(kInteger) ? w.CSetIntegerValueAt(t, at[kInteger], v)
-                                         : w.CSetIntegerValue(t, kNames[kInteger], v));
+            ok = ok && built.Long(kInteger, static_cast<const CSettingInt*>(item)->GetValue());
             break;
-        }
         case SETTING_TYPE_DOUBLE:
         {
             const double d = static_cast<const CSettingDouble*>(item)->GetValue();
             if (d != 1e30)
-                ok = ok && (placed(kDouble) ? w.CSetDoubleValueAt(t, at[kDouble], d)
-                                            : w.CSetDoubleValue(t, kNames[kDouble], d));
+                ok = ok && built.Double(kDouble, d);
             break;
         }
         case SETTING_TYPE_DATETIME:
             if (s.IsAccessOutput())
-            {
-                const double d = static_cast<double>(static_cast<const CSettingDateTime*>(item)->GetValue());
-                ok = ok && (placed(kDate) ? w.CSetDateTimeValueAt(t, at[kDate], d)
-                                          : w.CSetDateTimeValue(t, kNames[kDate], d));
-            }
+                ok = ok &&
+                     built.Date(kDate, static_cast<double>(static_cast<const CSettingDateTime*>(item)->GetValue()));
             break;
         default: break;
         }
-        if (!ok || !e.Tables().CUpdateRecord(t))
+        if (!ok || !built.End())
             return FALSE;
     }
     return TRUE;

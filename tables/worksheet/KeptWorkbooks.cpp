@@ -19,8 +19,9 @@ std::atomic<std::size_t> g_readings{0};
 std::atomic<std::size_t> g_comparisons{0};
 
 // The file's bytes with the stamp they were read under: unset when the
-// file could not be read or changed while it was.
-WksFileStamp ReadWholeFile(const CString& path, std::vector<unsigned char>& bytes)
+// file could not be read or changed while it was. `settleNs`: the margin
+// its file system's clock allows (FileTimeSettleNanoseconds).
+WksFileStamp ReadWholeFile(const CString& path, std::vector<unsigned char>& bytes, std::int64_t& settleNs)
 {
     const int fd = ::open(PathToUtf8(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -42,6 +43,7 @@ WksFileStamp ReadWholeFile(const CString& path, std::vector<unsigned char>& byte
         unsigned char more = 0;
         ok = ok && ::read(fd, &more, 1) == 0 && GetWksFileStampOfDescriptor(fd) == before;
     }
+    settleNs = ok ? FileTimeSettleNanoseconds(fd, before.modifiedNs) : 0;
     ::close(fd);
     return ok ? before : WksFileStamp();
 }
@@ -70,7 +72,8 @@ public:
             {
                 kept = *it;
                 keptStamp = kept->m_stamp;
-                if (now.IsSet() && keptStamp == now && IsWksFileStampSettled(now, kept->m_readNs, kSettleMarginNs))
+                const std::int64_t margin = kept->m_settleNs > 0 ? kept->m_settleNs : kSettleMarginNs;
+                if (now.IsSet() && keptStamp == now && IsWksFileStampSettled(now, kept->m_readNs, margin))
                 {
                     m_kept.erase(it);
                     m_kept.push_back(kept);
@@ -80,7 +83,8 @@ public:
         }
         const std::int64_t readNs = WksWallClockNs();
         std::vector<unsigned char> bytes;
-        const WksFileStamp stamp = now.IsSet() ? ReadWholeFile(path, bytes) : WksFileStamp();
+        std::int64_t settleNs = 0;
+        const WksFileStamp stamp = now.IsSet() ? ReadWholeFile(path, bytes, settleNs) : WksFileStamp();
         if (!stamp.IsSet())
         {
             Keep(path, nullptr);
@@ -112,6 +116,7 @@ public:
         }
         fresh->m_stamp = stamp;
         fresh->m_readNs = readNs;
+        fresh->m_settleNs = settleNs;
         Keep(path, stamp.size <= kKeptWorkbookBytes ? fresh : nullptr);
         return fresh;
     }

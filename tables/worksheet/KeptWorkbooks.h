@@ -7,7 +7,11 @@
 // the file's stamp (device, inode, size, modification and change times) is
 // the same, and either the stamp was settled when the bytes were read (a
 // later write cannot leave the same stamp) or the file's bytes, read again,
-// are the same as those the workbook was read from. Anything else opens the
+// are the same as those the workbook was read from. A stamp is settled once
+// its modification time lies two seconds before the reading, or two ticks of
+// the system's clock on a local file system that keeps file times to the
+// nanosecond: a model copied or saved just before its run is read once, not
+// again for each of its tables. Anything else opens the
 // file anew, and the new reading takes the place of the old.
 //
 // Sheets are read when first asked for and shared: a sheet handed out stays
@@ -52,6 +56,10 @@ private:
     CWorkbook m_book;
     WksFileStamp m_stamp;
     std::int64_t m_readNs = 0; // the wall clock just before the file's bytes were last read
+    // How long before a reading the file's last write must lie for the stamp
+    // to be settled: the file system's own tick where it is known, else 0
+    // (the keeper's margin for any file system).
+    std::int64_t m_settleNs = 0;
     std::vector<int> m_recent; // the sheets asked last, the latest at the end
 };
 

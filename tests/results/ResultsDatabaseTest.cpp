@@ -1262,6 +1262,110 @@ TEST_F(ResultsDbTest, WholeRowsStoredAtOnceAreStoredAsTheSettersStoreThem)
               "D1xyz,D2xyz,D10xy,D41xy\n");
 }
 
+// Rows built whole store what the setters store (texts trimmed and cut to
+// their column, a blank text left null, shorts, dates, the columns left
+// unset null), in their order among the rows the setters store, and they
+// are held back with those for the table's next batch. A row begun and let
+// go leaves nothing behind.
+TEST_F(ResultsDbTest, RowsBuiltWholeAreStoredAsTheSettersStoreThem)
+{
+    CResultsTableWriter& w = m_export.Tables();
+    const auto declare = [&](const char* name)
+    {
+        COpenResultsTable* t = w.OpenTable(name, "FIXLP");
+        EXPECT_TRUE(t && w.CDefineLongIntegerField(t, "DepotID") && w.CDefineTextField(t, "Tag", 5) &&
+                    w.CDefineDoubleField(t, "Value") && w.CDefineShortIntegerField(t, "Flag") &&
+                    w.CDefineDateField(t, "Day") && w.CEndDefineFields(t));
+        return t;
+    };
+    COpenResultsTable* const bySetters = declare("PrBySetters");
+    COpenResultsTable* const built = declare("PrBuilt");
+    ASSERT_TRUE(bySetters && built);
+    const auto text = [](int i)
+    { return i % 3 == 0 ? CString("   ") : "D" + CString(std::to_string(i).c_str()) + "xyz  \t"; };
+    const auto set = [&](COpenResultsTable* t, int i)
+    {
+        return w.CAddNewRecord(t) && w.CSetIntegerValue(t, "DepotID", i) && w.CSetTextValue(t, "Tag", text(i)) &&
+               (i % 4 == 0 || w.CSetDoubleValue(t, "Value", i * 0.5)) &&
+               w.CSetShortIntegerValue(t, "Flag", static_cast<short>(i * 2000)) &&
+               w.CSetDateTimeValue(t, "Day", i % 5 == 0 ? 0.0 : 46000.25 + i) && w.CUpdateRecord(t);
+    };
+    // Listed out of the table's order, with a column the rows leave unset.
+    static const char* const kNames[] = {"Day", "Tag", "Value", "DepotID", "Flag"};
+    const auto build = [&](CWholeRows& row, int i)
+    {
+        return row.Begin() && row.Long(3, i) && row.Text(1, text(i), 7) && (i % 4 == 0 || row.Double(2, i * 0.5)) &&
+               row.Short(4, i * 2000) && row.Date(0, i % 5 == 0 ? 0.0 : 46000.25 + i) && row.End();
+    };
+    for (int i = 1; i <= 20; ++i)
+        ASSERT_TRUE(set(bySetters, i));
+    ASSERT_TRUE(set(built, 1));
+    {
+        CWholeRows row(w, built, kNames);
+        EXPECT_TRUE(row.Placed());
+        for (int i = 2; i <= 19; ++i)
+            ASSERT_TRUE(build(row, i));
+        // Begun and let go: neither this row nor the next one begun over it.
+        ASSERT_TRUE(row.Begin() && row.Long(3, 99));
+        ASSERT_TRUE(row.Begin() && row.Long(3, 98));
+    }
+    // One row by the setters after them, and so far one whole batch went in.
+    ASSERT_TRUE(set(built, 20));
+    EXPECT_EQ(built->m_nPending, bySetters->m_nPending);
+    ASSERT_TRUE(m_export.CommitResults());
+    const char* const columns = "SELECT group_concat(quote(DepotID) || quote(Tag) || quote(Value) || quote(Flag) || "
+                                "quote(Day), ',') FROM (SELECT * FROM ";
+    const std::string expected = Sqlite(DbFile(), std::string(columns) + "PrBySetters ORDER BY rowid)");
+    EXPECT_NE(expected.find("'D10xy'"), std::string::npos) << expected;
+    EXPECT_NE(expected.find("-25536"), std::string::npos) << expected;
+    EXPECT_NE(expected.find("NULL"), std::string::npos) << expected;
+    EXPECT_EQ(Sqlite(DbFile(), std::string(columns) + "PrBuilt ORDER BY rowid)"), expected);
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT COUNT(*), SUM(rowid = DepotID) FROM PrBuilt"), "20|20\n");
+}
+
+// A column of the builder's list that the table lacks stores the rows that
+// leave it unset; a row that sets it is refused, naming the column and the table.
+TEST_F(ResultsDbTest, ARowBuiltWholeForAMissingColumnNamesIt)
+{
+    CResultsTableWriter& w = m_export.Tables();
+    COpenResultsTable* t = w.OpenTable("PrDepot", "FIXLP");
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(w.CDefineLongIntegerField(t, "DepotID") && w.CEndDefineFields(t));
+    static const char* const kNames[] = {"DepotID", "Missing"};
+    CWholeRows row(w, t, kNames);
+    EXPECT_FALSE(row.Placed());
+    ASSERT_TRUE(row.Begin() && row.Long(0, 7) && row.End());
+    ASSERT_TRUE(m_export.CommitResults());
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT group_concat(DepotID) FROM PrDepot"), "7\n");
+    EXPECT_TRUE(row.Begin() && row.Long(0, 1));
+    EXPECT_FALSE(row.Long(1, 2));
+    const std::string error(m_export.GetLastError());
+    EXPECT_NE(error.find("Missing"), std::string::npos) << error;
+    EXPECT_NE(error.find("PrDepot"), std::string::npos) << error;
+}
+
+// The file reached while a row is built in place (its rows then go in)
+// fails the case, naming the table: neither the row nor a part of it is
+// taken for the rows before it, and the row's later values are refused.
+TEST_F(ResultsDbTest, ARowBuiltWholeCutShortByTheFileFailsTheCase)
+{
+    CResultsTableWriter& w = m_export.Tables();
+    COpenResultsTable* t = w.OpenTable("PrDepot", "FIXLP");
+    ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(w.CDefineLongIntegerField(t, "DepotID") && w.CDefineTextField(t, "Tag", 5) && w.CEndDefineFields(t));
+    static const char* const kNames[] = {"DepotID", "Tag"};
+    CWholeRows row(w, t, kNames);
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(row.Begin() && row.Long(0, i) && row.Text(1, "x") && row.End());
+    ASSERT_TRUE(row.Begin() && row.Long(0, 4));
+    w.GetOpenDatabase()->Connection();
+    EXPECT_FALSE(row.Text(1, "y"));
+    EXPECT_FALSE(row.End());
+    EXPECT_FALSE(m_export.CommitResults());
+    EXPECT_NE(std::string(m_export.GetLastError()).find("PrDepot"), std::string::npos) << m_export.GetLastError();
+    EXPECT_EQ(Sqlite(DbFile(), "SELECT COUNT(*) FROM PrDepot"), "0\n");
+}
+
 // A row the file refuses among rows handed at once fails the rows and the
 // commit, naming the table, wherever it falls: in the batch the rows held
 // back are made whole with, in a batch inserted straight from the rows

@@ -787,11 +787,15 @@ TEST(AtomicFile, AListingOfAFolderThePathNoLongerNamesMisleadsNothing)
                            "echo old > Moved.lst && echo old > Profile.csv")
                               .c_str()),
               0);
-    EXPECT_NE(HintFromFolderListing((dir / "Saved.htm").string()), 0) << "the old folder's listing is dropped";
+    // A hint may still answer from the old folder's listing here (its
+    // callers cope with that): the save's rename refuses to replace the
+    // file it was told is absent, and the file is then replaced as any other.
     std::string err;
     ASSERT_TRUE(WriteOutputFileAtomically((dir / "Saved.htm").string(), "new", err)) << err;
     EXPECT_EQ(ReadAll(dir / "Saved.htm"), "new");
     EXPECT_EQ(std::filesystem::status(dir / "Saved.htm").permissions(), std::filesystem::perms(0600));
+    EXPECT_NE(HintFromFolderListing((dir / "Saved.htm").string()), 0)
+        << "the old folder's listing is dropped once the notices are read";
     const int fd = OpenDescriptorNoFollow((dir / "Log.lst").string(), true);
     ASSERT_GE(fd, 0);
     EXPECT_EQ(::write(fd, "new\n", 4), 4);

@@ -1,5 +1,8 @@
 #include "platform/os/Path.h"
 
+#include "platform/os/AtomicFile.h"
+#include "platform/os/NoFollowFile.h"
+
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TempFolder.h"
 
@@ -15,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <unistd.h>
 
 namespace
 {
@@ -286,6 +290,43 @@ TEST(Path, TheKeptListingsNoticesAreReadOnceWhenOneReadTakesThemAll)
     const std::string last = std::string(116, 'n') + "1199";
     EXPECT_TRUE(FindFileInFolder(folder, CString(last.c_str()), actual));
     EXPECT_EQ(actual, CString(last.c_str()));
+}
+
+// A hint about a name this process has not changed since the notices were
+// last read answers from the listing as it stands, without reading them
+// (the files of a case linked in one by one cost no read each); one about a
+// name the process has just saved, renamed, removed or made by an open
+// reads them first, so it is right about the process's own changes.
+TEST(Path, AHintReadsTheNoticesOnlyForANameTheProcessChanged)
+{
+    testsupport::TempFolder dir;
+    struct statfs fs
+    {
+    };
+    ASSERT_EQ(::statfs(dir.str().c_str(), &fs), 0);
+    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+        GTEST_SKIP() << "the folder's file system sends no change notices";
+    CString actual;
+    EXPECT_FALSE(FindFileInFolder(PathFromUtf8(dir.str()), "absent.dat", actual));
+    const std::size_t reads = FolderNoticeReadsForLookUps();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(HintFromFolderListing(dir.File("Report" + std::to_string(i) + ".htm")), 0);
+    EXPECT_EQ(FolderNoticeReadsForLookUps(), reads);
+
+    std::string err;
+    const std::string saved = dir.File("Saved.htm");
+    const std::string moved = dir.File("Moved.htm");
+    ASSERT_TRUE(WriteOutputFileAtomically(saved, "x", err)) << err;
+    EXPECT_EQ(HintFromFolderListing(saved), 1) << "saved";
+    ASSERT_TRUE(RenamePath(PathFromUtf8(saved), PathFromUtf8(moved), FALSE));
+    EXPECT_EQ(HintFromFolderListing(saved), 0) << "renamed away";
+    EXPECT_EQ(HintFromFolderListing(dir.File("MOVED.htm")), 1) << "renamed to, in another case";
+    ASSERT_TRUE(RemovePath(PathFromUtf8(moved)));
+    EXPECT_EQ(HintFromFolderListing(moved), 0) << "removed";
+    const int fd = OpenDescriptorNoFollow(dir.File("Log.lst"), true);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    EXPECT_EQ(HintFromFolderListing(dir.File("Log.lst")), 1) << "made by an open";
 }
 
 // A folder's listing kept by its change notices answers for a name it does

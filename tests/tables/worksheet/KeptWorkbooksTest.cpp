@@ -14,6 +14,7 @@
 #include <iterator>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <time.h>
 
 namespace fs = std::filesystem;
@@ -125,6 +126,48 @@ TEST(KeptWorkbooks, AnUnchangedWorkbookIsReadOnceAndAChangedOneAgain)
     auto gone = OpenWksFile(path.c_str(), "S");
     EXPECT_NE(gone->error, 0);
     EXPECT_NE(gone->GetErrorText().Find("Model.xlsx"), -1) << gone->GetErrorText().GetString();
+}
+
+// On a local file system that keeps file times to the nanosecond, a
+// workbook written a second before it was read is settled (a model copied
+// just before its run is read once, not compared again for each table); one
+// whose time holds whole seconds (a coarse clock) is still compared with its
+// file at each open, as is any file written within two seconds elsewhere.
+TEST(KeptWorkbooks, AWorkbookWrittenJustBeforeOnAFineClockIsKeptWithoutComparing)
+{
+    InstallWorksheetTableReaders();
+    testsupport::TempFolder folder("kept-workbooks");
+    struct statfs fsInfo
+    {
+    };
+    ASSERT_EQ(::statfs(folder.str().c_str(), &fsInfo), 0);
+    if (fsInfo.f_type != 0xEF53 && fsInfo.f_type != 0x01021994)
+        GTEST_SKIP() << "not a local file system that keeps nanosecond times";
+    const std::string bytes = WorkbookBytes(folder, "AAAA");
+    const struct
+    {
+        const char* what;
+        long nanoseconds; // of the file's modification time, a second back
+        std::size_t comparisons;
+    } cases[] = {{"a time to the nanosecond", 123456789, 0}, {"a time of whole seconds", 0, 2}};
+    for (const auto& c : cases)
+    {
+        const std::string path = folder / (std::string("Model") + std::to_string(c.nanoseconds) + ".xlsx");
+        WriteInPlace(path, bytes);
+        struct timespec times[2];
+        ::clock_gettime(CLOCK_REALTIME, &times[0]);
+        times[0].tv_sec -= 1;
+        times[0].tv_nsec = c.nanoseconds;
+        times[1] = times[0];
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+        const std::size_t readings = KeptWorkbookReadings();
+        EXPECT_EQ(A1(path), "AAAA") << c.what;
+        const std::size_t comparisons = KeptWorkbookComparisons();
+        EXPECT_EQ(A1(path), "AAAA") << c.what;
+        EXPECT_EQ(A1(path), "AAAA") << c.what;
+        EXPECT_EQ(KeptWorkbookReadings(), readings + 1) << c.what;
+        EXPECT_EQ(KeptWorkbookComparisons(), comparisons + c.comparisons) << c.what;
+    }
 }
 
 // A large workbook is not kept past its open: its cells would weigh on the
