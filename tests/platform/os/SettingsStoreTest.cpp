@@ -367,7 +367,7 @@ TEST(SettingsStore, ValuesFoundInAnyOrderAroundDeletes)
         bool present;
         DWORD value;
     } asks[] = {{"v3", true, 3}, {"v4", false, 0}, {"v1", true, 1}, {"V2", false, 0}, {"v3", true, 3},
-                {"V0", true, 0}, {"v1", true, 1}, {"v3", true, 3}, {"v0", true, 0}};
+                {"V0", true, 0}, {"v1", true, 1},  {"v3", true, 3}, {"v0", true, 0}};
     for (const auto& a : asks)
     {
         DWORD d = 99;
