@@ -93,11 +93,6 @@ void WriteDword(const CString& key, LPCTSTR name, int value)
     WriteRegistryDword(static_cast<DWORD>(value), key, name, HKEY_CURRENT_USER);
 }
 
-void WriteText(const CString& key, LPCTSTR name, const CString& value)
-{
-    WriteRegistryString(value, key, name, HKEY_CURRENT_USER);
-}
-
 CString NumberedName(LPCTSTR base, int n)
 {
     CString s;
@@ -193,6 +188,11 @@ void CQuorWinGlobalOptions::Load()
 void CQuorWinGlobalOptions::Save()
 {
     CLocaleSwitch locale(LC_NUMERIC, "C");
+    // Some two hundred values under the one key: it is opened once for them.
+    CRegistryKeyWriter key(KeyPath, HKEY_CURRENT_USER);
+    const auto WriteDword = [&key](const CString&, LPCTSTR name, int value)
+    { key.WriteDword(name, static_cast<DWORD>(value)); };
+    const auto WriteText = [&key](const CString&, LPCTSTR name, const CString& value) { key.WriteString(name, value); };
 
 #define QUOR_OPT_DWORD(name, def, stored)                                                                              \
     if (stored == QUOR_RW)                                                                                             \

@@ -126,6 +126,37 @@ BOOL WriteRegistryString(LPCTSTR pszValue, LPCTSTR pszKeyPath, LPCTSTR pszValueN
     return RegSetValueEx(key.h, pszValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size) == ERROR_SUCCESS;
 }
 
+CRegistryKeyWriter::CRegistryKeyWriter(LPCTSTR pszKeyPath, HKEY hRootKey)
+{
+    if (RegCreateKeyEx(hRootKey, pszKeyPath, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_READ | KEY_WRITE, nullptr, &m_key,
+                       nullptr) != ERROR_SUCCESS)
+        m_key = nullptr;
+}
+
+CRegistryKeyWriter::~CRegistryKeyWriter()
+{
+    if (m_key)
+        RegCloseKey(m_key);
+}
+
+BOOL CRegistryKeyWriter::WriteDword(LPCTSTR pszValueName, DWORD dwValue)
+{
+    if (!m_key)
+        return FALSE;
+    const BYTE data[4] = {static_cast<BYTE>(dwValue), static_cast<BYTE>(dwValue >> 8), static_cast<BYTE>(dwValue >> 16),
+                          static_cast<BYTE>(dwValue >> 24)};
+    return RegSetValueEx(m_key, pszValueName, 0, REG_DWORD, data, sizeof data) == ERROR_SUCCESS;
+}
+
+BOOL CRegistryKeyWriter::WriteString(LPCTSTR pszValueName, LPCTSTR pszValue)
+{
+    if (!m_key)
+        return FALSE;
+    const char* text = pszValue ? pszValue : "";
+    const DWORD size = static_cast<DWORD>(std::strlen(text) + 1); // with the terminating zero
+    return RegSetValueEx(m_key, pszValueName, 0, REG_SZ, reinterpret_cast<const BYTE*>(text), size) == ERROR_SUCCESS;
+}
+
 BOOL DeleteRegistryValue(LPCTSTR pszKeyPath, LPCTSTR pszValueName, HKEY hRootKey)
 {
     RegKey key;

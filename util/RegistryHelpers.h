@@ -37,6 +37,24 @@ BOOL ReadRegistryString(CString& strValue, LPCTSTR pszKeyPath, LPCTSTR pszValueN
 // Create the key when missing and write the value; FALSE when that fails.
 BOOL WriteRegistryDword(DWORD dwValue, LPCTSTR pszKeyPath, LPCTSTR pszValueName, HKEY hRootKey);
 BOOL WriteRegistryString(LPCTSTR pszValue, LPCTSTR pszKeyPath, LPCTSTR pszValueName, HKEY hRootKey);
+
+// Writes many values under one key, created when missing and opened once for
+// them all (each of the two functions above opens it for its one value).
+// Every write is FALSE when the key could not be made.
+class CRegistryKeyWriter
+{
+public:
+    CRegistryKeyWriter(LPCTSTR pszKeyPath, HKEY hRootKey);
+    ~CRegistryKeyWriter();
+    CRegistryKeyWriter(const CRegistryKeyWriter&) = delete;
+    CRegistryKeyWriter& operator=(const CRegistryKeyWriter&) = delete;
+
+    BOOL WriteDword(LPCTSTR pszValueName, DWORD dwValue);
+    BOOL WriteString(LPCTSTR pszValueName, LPCTSTR pszValue);
+
+private:
+    HKEY m_key = nullptr;
+};
 // TRUE when the value was deleted; FALSE when the key or the value is missing.
 BOOL DeleteRegistryValue(LPCTSTR pszKeyPath, LPCTSTR pszValueName, HKEY hRootKey);
 

@@ -98,6 +98,38 @@ CString FormatSettingDouble(double dValue)
     return CString(buf);
 }
 
+namespace
+{
+// Whether "%.15g" gives a text that reads back as the value itself: a finite
+// number whose shortest exact text has at most 15 significant digits (digits
+// of a fixed form's trailing zeros are counted too, which only says no more
+// often).
+bool SurvivesSettingText(double dValue)
+{
+    if (!std::isfinite(dValue))
+        return false;
+    // Whole numbers of up to 15 digits, most settings' values, at once.
+    if (std::fabs(dValue) < 1e15 && std::trunc(dValue) == dValue)
+        return true;
+    char buf[64];
+    const auto result = std::to_chars(buf, buf + sizeof(buf), dValue);
+    if (result.ec != std::errc())
+        return false;
+    int digits = 0;
+    bool leading = true;
+    for (const char* p = buf; p < result.ptr && *p != 'e'; ++p)
+    {
+        if (*p < '0' || *p > '9')
+            continue;
+        if (leading && *p == '0')
+            continue;
+        leading = false;
+        ++digits;
+    }
+    return digits <= 15;
+}
+} // namespace
+
 CString FormatSettingInt(int nValue)
 {
     char buf[16];
@@ -255,6 +287,40 @@ BOOL CSettingInt::SetValue(int nValue)
 CSettingDouble::CSettingDouble(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage, double dValue)
     : CSettingItem(pOwner, nGroup, pszName, nPage), m_value(dValue)
 {
+}
+
+bool CSettingItem::AssignValueThroughText(const CSettingItem& source)
+{
+    const CString text = source.GetValueText();
+    const bool changed = GetValueText().Compare(text) != 0;
+    SetValueText(text);
+    return changed;
+}
+
+bool CSettingInt::AssignValueThroughText(const CSettingItem& source)
+{
+    // An integer's text is its one decimal form, read back as it stands.
+    const auto* same = SameClass<CSettingInt>(source);
+    if (same == nullptr)
+        return CSettingItem::AssignValueThroughText(source);
+    const bool changed = m_value != same->m_value;
+    m_value = same->m_value;
+    return changed;
+}
+
+bool CSettingDouble::AssignValueThroughText(const CSettingItem& source)
+{
+    // Two numbers that both read back from their texts have the same text
+    // exactly when they are the same number, bit for bit (0 and -0 differ in
+    // both), and the source's text gives the source's number.
+    const auto* same = SameClass<CSettingDouble>(source);
+    if (same == nullptr || !SurvivesSettingText(same->m_value))
+        return CSettingItem::AssignValueThroughText(source);
+    const bool changed = std::memcmp(&m_value, &same->m_value, sizeof m_value) != 0;
+    if (changed && !SurvivesSettingText(m_value))
+        return CSettingItem::AssignValueThroughText(source);
+    m_value = same->m_value;
+    return changed;
 }
 
 CString CSettingDouble::GetValueText() const

@@ -39,6 +39,10 @@ public:
     // item of the same class with the same value, bit for bit (a NaN holds
     // the same NaN, 0 and -0 differ, texts by their bytes).
     virtual bool HoldsValueOf(const CSettingItem& source) const = 0;
+    // Gives the item what SetValueText(source.GetValueText()) gives it;
+    // TRUE when the item's value text differed from the source's. Numbers of
+    // the same class skip the texts where they make no difference.
+    virtual bool AssignValueThroughText(const CSettingItem& source);
 
     const CString& GetName() const { return m_strName; }
     int GetPage() const { return m_nPage; }
@@ -122,6 +126,8 @@ public:
         return same && m_value == same->m_value;
     }
 
+    bool AssignValueThroughText(const CSettingItem& source) override;
+
     // Stores the value; TRUE when it differs from the old one.
     BOOL SetValue(int nValue);
     int GetValue() const { return m_value; }
@@ -150,6 +156,8 @@ public:
         const auto* same = SameClass<CSettingDouble>(source);
         return same && std::memcmp(&m_value, &same->m_value, sizeof m_value) == 0;
     }
+
+    bool AssignValueThroughText(const CSettingItem& source) override;
 
     // Stores the value; TRUE unless the two are exactly equal (a NaN on either
     // side always counts as a change).

@@ -155,14 +155,12 @@ BOOL CSettingItemList::AssignFrom(const CSettingItemList* pSource, int nGroup, i
         CSettingItem* pSourceItem = pSource->GetNext(source);
         if (nGroup != -1 && nGroup != pTarget->GetGroup())
             continue;
-        CString sourceText = pSourceItem->GetValueText();
-        if (pTarget->GetValueText().Compare(sourceText) != 0)
+        if (pTarget->AssignValueThroughText(*pSourceItem))
         {
             changed = TRUE;
             if (pTarget->GetPage() < lowest)
                 lowest = pTarget->GetPage();
         }
-        pTarget->SetValueText(sourceText);
     }
     if (pnLowestPage)
         *pnLowestPage = lowest;

@@ -40,13 +40,26 @@ struct CSettingsStore::Key
     std::map<std::string, std::unique_ptr<Key>> subkeys; // by folded name
     std::vector<SettingsValue> values;                   // in order of first writing
 
+    // Names are unique under a key, so the first match is the value. The
+    // program reads and writes its options in the order they are stored:
+    // the value after the one last found is tried first.
     SettingsValue* FindValue(const std::string& valueName)
     {
-        for (auto& v : values)
-            if (EqualNoCase(v.name, valueName))
-                return &v;
+        const std::size_t next = lastFound + 1;
+        if (next < values.size() && EqualNoCase(values[next].name, valueName))
+        {
+            lastFound = next;
+            return &values[next];
+        }
+        for (std::size_t i = 0; i < values.size(); ++i)
+            if (EqualNoCase(values[i].name, valueName))
+            {
+                lastFound = i;
+                return &values[i];
+            }
         return nullptr;
     }
+    std::size_t lastFound = static_cast<std::size_t>(-1);
 };
 
 namespace
@@ -618,6 +631,11 @@ struct CSettingsStore::Hive
     Key root;
     std::vector<Op> journal;
     SettingsLoadStatus status;
+    // The file's text when root was last read from it or saved into it
+    // (root has the journal applied since); unset when root may hold
+    // something else.
+    bool inStep = false;
+    std::string stepText;
     // The key last found and the path it was asked by, spelled as asked: the
     // program reads and writes its options one value at a time, most of them
     // under the same key. Null when none; forgotten whenever a key may go
@@ -765,6 +783,8 @@ CSettingsStore::Hive& CSettingsStore::LoadedHive(SettingsHive hive)
         {
             h.Forget();
             h.root = std::move(parsed);
+            h.inStep = true;
+            h.stepText = std::move(text);
         }
         else
         {
@@ -1003,6 +1023,11 @@ BOOL CSettingsStore::SaveHive(SettingsHive hive, Hive& h, CString& error)
     case ReadResult::Error: error = CString(Utf8ToCp1252(file + ": " + err)); return FALSE;
     case ReadResult::Ok:
     {
+        // A file that holds what it held when the hive was last in step with
+        // it needs no parsing: the tree in memory is that file's tree with
+        // the journal applied already.
+        if (h.inStep && text == h.stepText)
+            break;
         int line = 0;
         if (!Parse(text, merged, line, err))
         {
@@ -1021,18 +1046,26 @@ BOOL CSettingsStore::SaveHive(SettingsHive hive, Hive& h, CString& error)
         break;
     }
     }
-    for (const auto& op : h.journal)
-        Apply(merged, op);
+    const bool keepRoot = read == ReadResult::Ok && h.inStep && text == h.stepText;
+    if (!keepRoot)
+        for (const auto& op : h.journal)
+            Apply(merged, op);
     // Changes that leave the file as it stands (a value set again to what it
     // held, as every start of the program does) write nothing.
-    const std::string serialized = Serialize(merged, hive);
-    if ((read != ReadResult::Ok || serialized != text) && !WriteFileAtomically(file, serialized, err, 0600))
+    std::string serialized = Serialize(keepRoot ? h.root : merged, hive);
+    const bool write = read != ReadResult::Ok || serialized != text;
+    if (write && !WriteFileAtomically(file, serialized, err, 0600))
     {
         error = CString(Utf8ToCp1252(err));
         return FALSE;
     }
-    h.Forget();
-    h.root = std::move(merged);
+    if (!keepRoot)
+    {
+        h.Forget();
+        h.root = std::move(merged);
+    }
     h.journal.clear();
+    h.inStep = true;
+    h.stepText = std::move(serialized);
     return TRUE;
 }

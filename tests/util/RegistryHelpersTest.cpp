@@ -93,6 +93,34 @@ TEST_F(RegistryHelpersTest, DeleteRegistryValue)
     EXPECT_FALSE(ReadRegistryString(text, key, "Folder", "", HKEY_CURRENT_USER));
 }
 
+TEST_F(RegistryHelpersTest, KeyWriterWritesManyValuesUnderOneKey)
+{
+    const CString path = MakeSoftwareRegistryKey("QuorWin", "Batch");
+    {
+        CRegistryKeyWriter key(path, HKEY_CURRENT_USER); // the key is made here
+        EXPECT_TRUE(key.WriteDword("Count", 0x01020304u));
+        EXPECT_TRUE(key.WriteString("Name", "Caf\xE9"));
+        // A value deleted while the writer is open is written again.
+        EXPECT_TRUE(DeleteRegistryValue(path, "Count", HKEY_CURRENT_USER));
+        EXPECT_TRUE(key.WriteDword("Count", 9));
+        EXPECT_TRUE(key.WriteString("Empty", nullptr));
+    }
+    CSettingsStore::ResetGlobal();
+    DWORD dw = 0;
+    EXPECT_TRUE(ReadRegistryDword(dw, path, "Count", 0, HKEY_CURRENT_USER));
+    EXPECT_EQ(dw, 9u);
+    CString text;
+    EXPECT_TRUE(ReadRegistryString(text, path, "Name", "", HKEY_CURRENT_USER));
+    EXPECT_EQ(text, "Caf\xE9");
+    EXPECT_TRUE(ReadRegistryString(text, path, "Empty", "dflt", HKEY_CURRENT_USER));
+    EXPECT_EQ(text, "");
+
+    // A key that cannot be made refuses every write.
+    CRegistryKeyWriter bad("Software\\Bad\x01Name", HKEY_CURRENT_USER);
+    EXPECT_FALSE(bad.WriteDword("Count", 1));
+    EXPECT_FALSE(bad.WriteString("Name", "x"));
+}
+
 TEST_F(RegistryHelpersTest, MachineWideLookups)
 {
     EXPECT_EQ(GetCommonFilesFolder(), "");

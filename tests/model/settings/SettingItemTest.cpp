@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -285,6 +286,55 @@ TEST(SettingItemList, AssignFromCopiesByPositionThroughText)
         e->Delete();
     }
     EXPECT_TRUE(thrown);
+}
+
+TEST(SettingItemList, AssignFromGivesWhatTheTextsGiveForEveryNumber)
+{
+    // Numbers that read back from their texts and numbers that do not, on
+    // either side: the copy must give the value and the change report that
+    // going through the two texts gives.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double pairs[][2] = {
+        {0.0, -0.0},
+        {-0.0, 0.0},
+        {0.1, 0.1},
+        {0.3, 0.1 + 0.2},
+        {0.1 + 0.2, 0.3},
+        {1.0 / 3.0, 1.0 / 3.0},
+        {2.0, 1.0 / 3.0},
+        {1e300, 1e300},
+        {1e21, 1e22},
+        {123456789012345.0, 123456789012345.0},
+        {1.0, 1234567890123456.0},
+        {1234567890123456.0, 1234567890123457.0},
+        {0.000123456789012345, 0.000123456789012345},
+        {5e-324, 5e-324},
+        {nan, nan},
+        {1.0, nan},
+        {inf, 1.0},
+        {-inf, -inf},
+    };
+    for (const auto& p : pairs)
+    {
+        SmallRecord target;
+        SmallRecord source;
+        target.dbl.SetValue(p[0]);
+        source.dbl.SetValue(p[1]);
+        target.num.SetValue(std::fabs(p[0]) < 1e9 ? static_cast<int>(p[0] * 10) : -5);
+        source.num.SetValue(std::fabs(p[1]) < 1e9 ? static_cast<int>(p[1] * 10) : -5);
+        const CString sourceText = source.dbl.GetValueText();
+        const bool doubleDiffers = target.dbl.GetValueText() != sourceText;
+        const bool intDiffers = target.num.GetValueText() != source.num.GetValueText();
+        const double expected = ParseSettingDouble(sourceText);
+        int lowest = 100;
+        EXPECT_EQ(doubleDiffers || intDiffers, target.list.AssignFrom(&source.list, 1, &lowest) != FALSE)
+            << p[0] << " from " << p[1];
+        const double got = target.dbl.GetValue();
+        EXPECT_EQ(0, std::memcmp(&expected, &got, sizeof got)) << p[0] << " from " << p[1] << " gave " << got;
+        EXPECT_EQ(source.num.GetValue(), target.num.GetValue());
+        EXPECT_EQ(doubleDiffers ? 3 : intDiffers ? 7 : 100, lowest);
+    }
 }
 
 TEST(SettingItemList, WriteAllVisitsInListOrder)

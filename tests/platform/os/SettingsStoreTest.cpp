@@ -12,6 +12,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 #include <sstream>
 #include <thread>
 
@@ -345,6 +348,81 @@ TEST(SettingsStore, ValuesSetAgainToWhatTheyHoldLeaveTheFileAlone)
     DWORD v = 0;
     EXPECT_TRUE(store.GetDword(HKCU, "Software\\X", "v", v));
     EXPECT_EQ(v, 2u);
+}
+
+// Values asked for in any order, around a deleted one and in another
+// spelling, are found: the look-up that tries the next stored value first
+// never takes a neighbour for the value asked.
+TEST(SettingsStore, ValuesFoundInAnyOrderAroundDeletes)
+{
+    testsupport::TempFolder dir;
+    CSettingsStore store(dir.str());
+    for (DWORD i = 0; i < 5; ++i)
+        store.SetDword(HKCU, "Software\\X", CString("v") + CString(std::to_string(i)), i);
+    ASSERT_TRUE(store.DeleteValue(HKCU, "Software\\X", "v2"));
+    ASSERT_TRUE(store.DeleteValue(HKCU, "Software\\X", "v4"));
+    const struct
+    {
+        const char* name;
+        bool present;
+        DWORD value;
+    } asks[] = {{"v3", true, 3}, {"v4", false, 0}, {"v1", true, 1}, {"V2", false, 0}, {"v3", true, 3},
+                {"V0", true, 0}, {"v1", true, 1},  {"v3", true, 3}, {"v0", true, 0}};
+    for (const auto& a : asks)
+    {
+        DWORD d = 99;
+        EXPECT_EQ(a.present, store.GetDword(HKCU, "Software\\X", a.name, d) != FALSE) << a.name;
+        if (a.present)
+        {
+            EXPECT_EQ(a.value, d) << a.name;
+        }
+    }
+    store.SetDword(HKCU, "Software\\X", "V3", 30);
+    store.SetDword(HKCU, "Software\\X", "v2", 20);
+    DWORD d = 0;
+    EXPECT_TRUE(store.GetDword(HKCU, "Software\\X", "v3", d));
+    EXPECT_EQ(30u, d);
+    EXPECT_TRUE(store.GetDword(HKCU, "Software\\X", "v2", d));
+    EXPECT_EQ(20u, d);
+    std::vector<CString> names;
+    ASSERT_TRUE(store.EnumValues(HKCU, "Software\\X", names));
+    EXPECT_EQ((std::vector<CString>{"v0", "v1", "v3", "v2"}), names);
+}
+
+// A file written over in place (same file, same size) after the store read
+// it is read again at the save: the store's tree is not taken for the file's.
+TEST(SettingsStore, FileWrittenOverInPlaceIsMergedAtTheSave)
+{
+    testsupport::TempFolder dir;
+    const std::string file = dir / "HKEY_CURRENT_USER.settings";
+    {
+        CSettingsStore store(dir.str());
+        store.SetString(HKCU, "Software\\X", "s", "aaaa");
+        ASSERT_TRUE(store.Flush());
+    }
+    CSettingsStore store(dir.str());
+    CString s;
+    ASSERT_TRUE(store.GetString(HKCU, "Software\\X", "s", s));
+    std::string text;
+    {
+        std::ifstream in(file, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const auto at = text.find("aaaa");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 4, "bbbb");
+    {
+        std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    }
+    store.SetDword(HKCU, "Software\\X", "v", 3);
+    ASSERT_TRUE(store.Flush());
+    CSettingsStore again(dir.str());
+    DWORD v = 0;
+    EXPECT_TRUE(again.GetDword(HKCU, "Software\\X", "v", v));
+    EXPECT_EQ(v, 3u);
+    EXPECT_TRUE(again.GetString(HKCU, "Software\\X", "s", s));
+    EXPECT_EQ(s, "bbbb");
 }
 
 // Values read and written one after another under one key: the key found
