@@ -279,6 +279,17 @@ BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
     {
         CDbPeriod* casePeriod = dbCase.FindPeriod(period->m_strName);
         const long periodId = casePeriod ? casePeriod->m_nId : -999;
+        // A row's or a column's values up to its marginal value, begun whole.
+        const auto common = [&](CWholeRows& into, const auto& item)
+        {
+            return into.Begin() && into.Long(kSolution, nSolutionId) && into.Long(kCase, dbCase.m_nId) &&
+                   into.Long(kPeriod, periodId) && into.Long(kNode, nodeId) && into.Long(kSequence, item.m_nSequence) &&
+                   into.Text(kName, item.m_strReportedName, 128) && into.Text(kStatus, item.m_strStatus) &&
+                   into.Double(kActivity, item.m_values[0]) && into.Double(kCost, item.m_values[1]) &&
+                   (IsUnsetResultValue(item.m_values[2]) || into.Double(kLow, item.m_values[2])) &&
+                   (IsUnsetResultValue(item.m_values[3]) || into.Double(kHigh, item.m_values[3])) &&
+                   into.Double(kMarginal, item.m_values[4]);
+        };
         if (casePeriod)
             maxAll = maxRow = maxColumn = 0;
         for (const auto& r : period->m_rows)
@@ -288,15 +299,7 @@ BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
                 maxAll = std::max(maxAll, std::fabs(r->m_values[4]));
                 maxRow = std::max(maxRow, std::fabs(r->m_values[4]));
             }
-            if (!rowRows.Begin() || !rowRows.Long(kSolution, nSolutionId) || !rowRows.Long(kCase, dbCase.m_nId) ||
-                !rowRows.Long(kPeriod, periodId) || !rowRows.Long(kNode, nodeId) ||
-                !rowRows.Long(kSequence, r->m_nSequence) || !rowRows.Text(kName, r->m_strReportedName, 128) ||
-                !rowRows.Text(kStatus, r->m_strStatus) || !rowRows.Double(kActivity, r->m_values[0]) ||
-                !rowRows.Double(kCost, r->m_values[1]) ||
-                !(IsUnsetResultValue(r->m_values[2]) || rowRows.Double(kLow, r->m_values[2])) ||
-                !(IsUnsetResultValue(r->m_values[3]) || rowRows.Double(kHigh, r->m_values[3])) ||
-                !rowRows.Double(kMarginal, r->m_values[4]) ||
-                !rowRows.Short(kConverted, r->m_bConverted == 1 ? 1 : 0) || !rowRows.End())
+            if (!common(rowRows, *r) || !rowRows.Short(kConverted, r->m_bConverted == 1 ? 1 : 0) || !rowRows.End())
                 return FALSE;
         }
         if (casePeriod)
@@ -310,14 +313,7 @@ BOOL CDbPrimalNode::Write(long nSolutionId, const CDbCase& dbCase)
                 maxAll = std::max(maxAll, std::fabs(c->m_values[4]));
                 maxColumn = std::max(maxColumn, std::fabs(c->m_values[4]));
             }
-            if (!colRows.Begin() || !colRows.Long(kSolution, nSolutionId) || !colRows.Long(kCase, dbCase.m_nId) ||
-                !colRows.Long(kPeriod, periodId) || !colRows.Long(kNode, nodeId) ||
-                !colRows.Long(kSequence, c->m_nSequence) || !colRows.Text(kName, c->m_strReportedName, 128) ||
-                !colRows.Text(kStatus, c->m_strStatus) || !colRows.Double(kActivity, c->m_values[0]) ||
-                !colRows.Double(kCost, c->m_values[1]) ||
-                !(IsUnsetResultValue(c->m_values[2]) || colRows.Double(kLow, c->m_values[2])) ||
-                !(IsUnsetResultValue(c->m_values[3]) || colRows.Double(kHigh, c->m_values[3])) ||
-                !colRows.Double(kMarginal, c->m_values[4]) || !colRows.End())
+            if (!common(colRows, *c) || !colRows.End())
                 return FALSE;
         }
         if (casePeriod)
