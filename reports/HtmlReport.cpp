@@ -219,7 +219,7 @@ void CHtmlReport::Write(const CString& text)
 bool CHtmlReport::FlushDocument()
 {
     std::string err;
-    if (!m_bWriteFailed && !m_document.empty() && !m_output.Write(m_document, err))
+    if (!m_bWriteFailed && !m_document.empty() && !m_output.WriteNow(m_document, err))
         m_bWriteFailed = true;
     m_document.clear();
     return !m_bWriteFailed;

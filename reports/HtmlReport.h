@@ -137,6 +137,20 @@ private:
     bool m_bPlain = true; // what was written is ASCII without a line feed
 };
 
+// The data rows of a table as one document wrote them, kept for the next
+// document that writes the same rows by the same plan, with the same
+// decimals and separators: each row's text (its markup and line end) and
+// whether it went to the document as plain ASCII.
+struct CHtmlKeptRows
+{
+    const CHtmlTablePlan* plan = nullptr;
+    std::string decimals;   // each column's, as the rows were written with
+    std::string separators; // the decimal and the thousands separators
+    std::string texts;      // the rows' texts one after another
+    std::vector<size_t> ends;
+    std::vector<bool> plainRows;
+};
+
 // A row source that writes its rows' cells itself (CHtmlRowWriter): its
 // columns come from its plan, its rows are data rows.
 class CHtmlRowSource
@@ -148,6 +162,10 @@ public:
     virtual bool NextRow() = 0;
     // Writes the current row's cells in column order.
     virtual void WriteCells(CHtmlRowWriter& row) = 0;
+    // Where the rows written are kept for another document that shows the
+    // same rows (one written before fills its rows' texts); nullptr when
+    // the rows are not shown again.
+    virtual CHtmlKeptRows* KeptRows() { return nullptr; }
 };
 
 // One entry of the table of contents.
@@ -253,7 +271,8 @@ private:
     void WriteTableRows(const char* pszTitle, const char* pszToc, bool bNewPage, bool bNewTable, bool bCloseTable,
                         unsigned nLeadSpan, Fetch&& fetch, Heading&& heading, WriteRow&& write, Columns&& columns);
     void WritePlannedHeading(CHtmlTablePlan& plan, unsigned nLeadSpan, unsigned nGroupSpan, unsigned nTrailing);
-    void WritePlannedRow(CHtmlRowSource& source, CHtmlTablePlan& plan, int nColumns, bool bPlain);
+    void WritePlannedRow(CHtmlRowSource& source, CHtmlTablePlan& plan, int nColumns, bool bPlain, CHtmlKeptRows* kept,
+                         size_t index);
     static void MakePlan(CHtmlTablePlan& plan);
     void WriteHeading(const CStringArray& texts, const CStringArray& classes, unsigned nLeadSpan, unsigned nGroupSpan,
                       unsigned nTrailing);

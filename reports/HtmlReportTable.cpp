@@ -147,11 +147,30 @@ void CHtmlReport::WriteSourceTable(const char* pszTitle, CHtmlRowSource& source,
     // The user's separators, looked at once a table.
     const char separators[] = {GetNumberDecimalSeparator(), GetNumberThousandsSeparator()};
     const bool bPlain = plan.m_bPlainOpenings && IsPlainText(std::string_view(separators, 2));
+    // Rows another document wrote by this plan with these decimals are
+    // taken as they were written; any other way, they are written anew and
+    // kept in their place.
+    CHtmlKeptRows* kept = source.KeptRows();
+    if (kept)
+    {
+        std::string decimals(static_cast<size_t>(nColumns), '\0');
+        for (int c = 0; c < nColumns; ++c)
+            decimals[static_cast<size_t>(c)] = static_cast<char>(GetDecimals(c));
+        const std::string_view shownSeparators(separators, 2);
+        if (kept->plan != &plan || kept->separators != shownSeparators || kept->decimals != decimals)
+        {
+            *kept = CHtmlKeptRows();
+            kept->plan = &plan;
+            kept->separators = shownSeparators;
+            kept->decimals = std::move(decimals);
+        }
+    }
+    size_t index = 0;
     WriteTableRows(
         pszTitle, pszToc, bNewPage, bNewTable, bCloseTable, nLeadSpan,
         [&] { return source.NextRow() ? static_cast<int>(REPORT_ROW_DATA) : static_cast<int>(REPORT_ROW_END); },
         [&] { WritePlannedHeading(plan, nLeadSpan, nGroupSpan, nTrailing); },
-        [&](int, int) { WritePlannedRow(source, plan, nColumns, bPlain); }, [&] { return nColumns; });
+        [&](int, int) { WritePlannedRow(source, plan, nColumns, bPlain, kept, index++); }, [&] { return nColumns; });
 }
 
 bool CHtmlReport::WriteHeadingBlock(const CStringArray& texts)
@@ -510,10 +529,33 @@ void CHtmlReport::WritePlannedHeading(CHtmlTablePlan& plan, unsigned nLeadSpan, 
     UseLines(1);
 }
 
-void CHtmlReport::WritePlannedRow(CHtmlRowSource& source, CHtmlTablePlan& plan, int nColumns, bool bPlain)
+void CHtmlReport::WritePlannedRow(CHtmlRowSource& source, CHtmlTablePlan& plan, int nColumns, bool bPlain,
+                                  CHtmlKeptRows* kept, size_t index)
 {
     if (!m_bOpen || m_bWriteFailed)
         return;
+    if (kept && index < kept->ends.size())
+    {
+        const size_t begin = index == 0 ? 0 : kept->ends[index - 1];
+        const std::string_view text(kept->texts.data() + begin, kept->ends[index] - begin);
+        if (kept->plainRows[index])
+        {
+            m_document += text;
+            FlushIfFull();
+        }
+        else
+            Write(text);
+        return;
+    }
+    // The row's text kept for the next document, once the rows before it are.
+    const auto keep = [&](std::string_view text, bool plain)
+    {
+        if (!kept || index != kept->ends.size())
+            return;
+        kept->texts += text;
+        kept->ends.push_back(kept->texts.size());
+        kept->plainRows.push_back(plain);
+    };
     // The row is made in the room the report keeps for it as the source
     // writes its cells, and goes to the document at once. Its markup, figures
     // and escaped texts are ASCII without a line feed, as the file holds them;
@@ -532,12 +574,14 @@ void CHtmlReport::WritePlannedRow(CHtmlRowSource& source, CHtmlTablePlan& plan, 
     {
         std::memcpy(row.m_at, "</tr>\r\n", 7);
         row.m_at += 7;
+        keep(row.Text(), true);
         m_document += row.Text();
         FlushIfFull();
         return;
     }
     std::memcpy(row.m_at, "</tr>\n", 6);
     row.m_at += 6;
+    keep(row.Text(), false);
     Write(row.Text());
 }
 

@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <set>
 #include <string>
 #include <tuple>
@@ -133,43 +134,89 @@ std::string ModelReportSelectionXml(CQuorModelFile& model)
     return xml;
 }
 
-BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CString& error, const CString& earlier)
+namespace
 {
+
+// The run's selection text made from the model's selection (and a global
+// model's first local model's): a run writes it for its reports ahead and
+// again for its reports at the end, so the last one made is kept with the
+// selections it was made from.
+struct CRunSelectionText
+{
+    bool global = false;
+    bool hasLocal = false;
+    std::string model;
+    std::string local;
+    std::string text;
+};
+
+std::mutex g_runSelectionMutex;
+CRunSelectionText g_runSelectionMade;
+
+// The run's selection text of the selections; false (with `error`) when one
+// cannot be read.
+bool RunSelectionText(const CQuorModelFile& model, const std::string& modelXml, CQuorModelFile* local,
+                      const std::string& localXml, std::string& text, CString& error)
+{
+    {
+        const std::lock_guard<std::mutex> lock(g_runSelectionMutex);
+        const CRunSelectionText& made = g_runSelectionMade;
+        if (!made.text.empty() && made.global == model.IsGlobal() && made.hasLocal == (local != nullptr) &&
+            made.model == modelXml && made.local == localXml)
+        {
+            text = made.text;
+            return true;
+        }
+    }
     CXmlDocument selection;
-    if (!selection.LoadFromString(ModelReportSelectionXml(model), "ReportConfiguration"))
+    if (!selection.LoadFromString(modelXml, "ReportConfiguration"))
     {
         error = "The report selection of the model file " + model.GetModelFileFullPath() +
                 " cannot be read: " + selection.GetLastError().Describe();
-        return FALSE;
+        return false;
     }
     CXmlDocument run;
     CXmlElement root = run.Create("AllPlants");
     CXmlElement plant = root.AppendRawXml(selection.GetRoot().GetOuterXml(), &error);
     if (plant.IsNull())
-        return FALSE;
+        return false;
     plant.SetAttribute("PlantType", model.IsGlobal() ? "Global" : "Local");
-    // A global model's reports of its plants follow its first local model's
-    // selection (none without local models: the global selection alone).
-    const CLocalModelLists* locals = AppSession().LocalModels();
-    CQuorModelFile* local =
-        model.IsGlobal() && locals && locals->m_localModelFiles.GetSize() > 0 ? locals->m_localModelFiles[0] : nullptr;
     if (local)
     {
-        std::string localXml;
-        LoadReportSelectionXml(*local, localXml, AppSession().Version());
         CXmlDocument localSelection;
         if (!localSelection.LoadFromString(localXml, "ReportConfiguration"))
         {
             error = "The report selection of the local model file " + local->GetModelFileFullPath() +
                     " cannot be read: " + localSelection.GetLastError().Describe();
-            return FALSE;
+            return false;
         }
         CXmlElement localPlant = root.AppendRawXml(localSelection.GetRoot().GetOuterXml(), &error);
         if (localPlant.IsNull())
-            return FALSE;
+            return false;
         localPlant.SetAttribute("PlantType", "Local");
     }
-    const std::string text = run.SaveToString();
+    text = run.SaveToString();
+    const std::lock_guard<std::mutex> lock(g_runSelectionMutex);
+    g_runSelectionMade = CRunSelectionText{model.IsGlobal(), local != nullptr, modelXml, localXml, text};
+    return true;
+}
+
+} // namespace
+
+BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CString& error, const CString& earlier)
+{
+    // A global model's reports of its plants follow its first local model's
+    // selection (none without local models: the global selection alone).
+    const std::string modelXml = ModelReportSelectionXml(model);
+    const CLocalModelLists* locals = AppSession().LocalModels();
+    CQuorModelFile* local =
+        model.IsGlobal() && locals && locals->m_localModelFiles.GetSize() > 0 ? locals->m_localModelFiles[0] : nullptr;
+    std::string localXml;
+    if (local)
+        LoadReportSelectionXml(*local, localXml, AppSession().Version());
+    std::string text;
+    if (!RunSelectionText(model, modelXml, local, localXml, text, error))
+        return FALSE;
     std::string why;
     if (!earlier.IsEmpty())
     {

@@ -943,6 +943,16 @@ bool CAtomicFile::Write(std::string_view bytes, std::string& err)
     return WriteThrough(bytes, err);
 }
 
+bool CAtomicFile::WriteNow(std::string_view bytes, std::string& err)
+{
+    if (m_fd < 0)
+    {
+        err = "cannot write " + m_target + ": no file is open";
+        return false;
+    }
+    return Flush(err) && WriteThrough(bytes, err);
+}
+
 int CAtomicFile::Descriptor(std::string& err)
 {
     if (m_fd < 0)
@@ -1238,7 +1248,7 @@ bool WriteOutputFileAtomically(const std::string& utf8Path, std::string_view byt
 {
     CAtomicFile file;
     file.SetSync(false);
-    return file.Open(utf8Path, err) && file.Write(bytes, err) && file.Commit(err);
+    return file.Open(utf8Path, err) && file.WriteNow(bytes, err) && file.Commit(err);
 }
 
 bool WriteFileThroughWriter(const std::string& utf8Path, const std::function<bool(const std::string& path)>& writer,

@@ -54,6 +54,10 @@ public:
     // replaced as any other target.
     void SetTargetKnownAbsent() { m_knownAbsent = true; }
     bool Write(std::string_view bytes, std::string& err);
+    // The same, the bytes going to the file at once (after those buffered)
+    // rather than copied into the buffer first: for a piece that is the
+    // file's whole text or its rest.
+    bool WriteNow(std::string_view bytes, std::string& err);
     // Overwrites bytes already written (e.g. a header completed at the end).
     bool WriteAt(unsigned long long offset, std::string_view bytes, std::string& err);
     // Inserts bytes at `offset` of what was written, moving what follows up a

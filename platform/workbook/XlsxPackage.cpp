@@ -281,7 +281,8 @@ zip_int64_t ReadDeflatedSource(void* state, void* data, zip_uint64_t length, zip
 // to it deflated (the stream's sizes and checksum given with it): no extra
 // fields, no data descriptor, the entry made on Unix by format 6.3, as a
 // regular file that all may read and write.
-constexpr uint16_t kVersionNeeded = 20; // deflate
+constexpr uint16_t kVersionNeeded = 20;       // deflate
+constexpr uint16_t kVersionNeededStored = 10; // stored
 constexpr uint16_t kVersionMadeBy = (3 << 8) | 63;
 constexpr uint32_t kExternalAttributes = 0100666u << 16;
 constexpr size_t kLocalHeaderSize = 30;
@@ -311,21 +312,24 @@ void DosTime(std::time_t now, uint16_t& time, uint16_t& date)
     time = static_cast<uint16_t>((local.tm_hour << 11) + (local.tm_min << 5) + (local.tm_sec >> 1));
 }
 
-// A part's place in the package: its stream's checksum and sizes, and where
-// its local header starts.
+// A part's place in the package: its method, its stream's checksum and
+// sizes, and where its local header starts.
 struct CEntry
 {
+    bool stored;
     uint32_t crc, compressed, size, offset;
 };
 
 // The fields a part's local header and its central directory entry share,
 // in the same order: the version needed, the flags, the method, the time and
-// date, the checksum, the two sizes and the name's length (26 bytes).
+// date, the checksum, the two sizes and the name's length (26 bytes). A part
+// stored as it stands needs the container's first version and has no
+// compression level's flags.
 void PutEntryFields(char* at, const CEntry& entry, uint16_t time, uint16_t date, size_t nameLength)
 {
-    PutLe16(at, kVersionNeeded);
-    PutLe16(at + 2, kFastDeflateFlags);
-    PutLe16(at + 4, ZIP_CM_DEFLATE);
+    PutLe16(at, entry.stored ? kVersionNeededStored : kVersionNeeded);
+    PutLe16(at + 2, entry.stored ? 0 : kFastDeflateFlags);
+    PutLe16(at + 4, entry.stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE);
     PutLe16(at + 6, time);
     PutLe16(at + 8, date);
     PutLe32(at + 10, entry.crc);
@@ -349,7 +353,8 @@ bool ZipHeldParts(const std::vector<CPackagePart>& parts, std::string& out)
     names.reserve(parts.size());
     for (const CPackagePart& part : parts)
     {
-        if (part.reader || (!part.deflated && (!part.bytes || part.bytes->size() > kLargestPartDeflatedHere)) ||
+        if (part.reader ||
+            (!part.deflated && (!part.bytes || (!part.stored && part.bytes->size() > kLargestPartDeflatedHere))) ||
             part.name.empty() || part.name.size() >= 0xffff)
             return false;
         for (const char c : part.name)
@@ -367,6 +372,21 @@ bool ZipHeldParts(const std::vector<CPackagePart>& parts, std::string& out)
     entries.reserve(parts.size());
     CPartCompressor compressor;
     out.clear();
+    // The package's room at once, the most its parts' streams can take: the
+    // parts go in without the package's text being moved as it grows.
+    size_t room = kEndRecordSize;
+    for (const CPackagePart& part : parts)
+    {
+        size_t stream = 0;
+        if (part.deflated)
+            stream = part.deflated->stream.size();
+        else if (part.stored)
+            stream = part.bytes->size();
+        else if ((stream = compressor.Bound(part.bytes->size())) == 0)
+            return false;
+        room += kLocalHeaderSize + kCentralHeaderSize + 2 * part.name.size() + stream;
+    }
+    out.reserve(room);
     const auto fail = [&out]
     {
         std::string().swap(out);
@@ -387,6 +407,18 @@ bool ZipHeldParts(const std::vector<CPackagePart>& parts, std::string& out)
             entry.crc = part.deflated->crc;
             entry.compressed = static_cast<uint32_t>(part.deflated->stream.size());
             entry.size = static_cast<uint32_t>(part.deflated->size);
+        }
+        else if (part.stored)
+        {
+            const std::string_view bytes = *part.bytes;
+            if (bytes.size() >= 0xffffffffu)
+                return fail();
+            out.resize(data);
+            out += bytes;
+            entry.stored = true;
+            entry.crc = static_cast<uint32_t>(libdeflate_crc32(0, bytes.data(), bytes.size()));
+            entry.compressed = static_cast<uint32_t>(bytes.size());
+            entry.size = static_cast<uint32_t>(bytes.size());
         }
         else
         {
@@ -496,7 +528,7 @@ bool ZipPackagePartsByLibrary(const std::vector<CPackagePart>& parts, std::strin
             else
                 zip_error_fini(&source->error);
         }
-        else if (part.deflated || part.bytes->size() <= kLargestPartDeflatedHere)
+        else if (part.deflated || (!part.stored && part.bytes->size() <= kLargestPartDeflatedHere))
         {
             auto source = std::make_unique<CDeflatedSource>();
             source->ahead = part.deflated;
@@ -523,11 +555,14 @@ bool ZipPackagePartsByLibrary(const std::vector<CPackagePart>& parts, std::strin
             ok = false;
             break;
         }
-        // Every part is deflated at the fastest level: a save writes every
-        // part again, and the library's default (its best compression) costs
-        // several times as long for a package a few per cent smaller; a run
-        // writes many small workbooks. A part deflated here keeps its stream.
-        if (!deflated)
+        // Every part not stored is deflated at the fastest level: a save
+        // writes every part again, and the library's default (its best
+        // compression) costs several times as long for a package a few per
+        // cent smaller; a run writes many small workbooks. A part deflated
+        // here keeps its stream.
+        if (part.stored && !part.reader && !part.deflated)
+            zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
+        else if (!deflated)
             zip_set_file_compression(z, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 1);
     }
     if (!ok)

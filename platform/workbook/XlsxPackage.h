@@ -45,17 +45,20 @@ bool DeflatePackagePart(std::string_view bytes, CDeflatedPart& part);
 size_t KeptPackageCompressors();
 
 // A part of a package: its bytes whole, deflated ahead, or a reader of them.
+// Bytes held whole may be `stored`: put in as they stand, by the container's
+// method without compression.
 struct CPackagePart
 {
     std::string name;
     const std::string* bytes = nullptr;
     IPackagePartReader* reader = nullptr;
     const CDeflatedPart* deflated = nullptr;
+    bool stored = false;
 };
 
 // The same for parts of either kind. A package of parts held whole or
-// deflated ahead (none larger than 4 MB, their names ASCII) is written here
-// byte for byte as libzip writes it; any other through libzip.
+// deflated ahead (none deflated here larger than 4 MB, their names ASCII) is
+// written here byte for byte as libzip writes it; any other through libzip.
 bool ZipPackageParts(const std::vector<CPackagePart>& parts, std::string& out, std::string& error);
 // The same always through libzip.
 bool ZipPackagePartsByLibrary(const std::vector<CPackagePart>& parts, std::string& out, std::string& error);

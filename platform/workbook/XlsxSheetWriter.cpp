@@ -17,6 +17,9 @@ namespace
 
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
+// The largest sheet part stored without compression (the reports of a small
+// case's sheets are 15-40 KB); a larger one is deflated.
+constexpr size_t kLargestSheetStored = size_t{64} << 10;
 
 const char* kContentTypes =
     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
@@ -255,15 +258,15 @@ private:
 };
 
 // A part that every workbook of this writer holds the same, or every one of
-// a sheet's name, deflated once a process (a run writes a workbook for each
-// report of each case).
+// a sheet's name, made once a process (a run writes a workbook for each
+// report of each case). Each is a kilobyte or less: it is stored as it
+// stands, its compression saving a few hundred bytes of the workbook for
+// some 60,000 instructions.
 struct CFixedPart
 {
     std::string bytes;
-    CDeflatedPart deflated;
-    bool ready;
-    explicit CFixedPart(std::string text) : bytes(std::move(text)), ready(DeflatePackagePart(bytes, deflated)) {}
-    CPackagePart Named(const char* name) const { return {name, &bytes, nullptr, ready ? &deflated : nullptr}; }
+    explicit CFixedPart(std::string text) : bytes(std::move(text)) {}
+    CPackagePart Named(const char* name) const { return {name, &bytes, nullptr, nullptr, true}; }
 };
 
 // The workbook part that names the sheet: kept for the few names a process
@@ -287,7 +290,7 @@ std::shared_ptr<const CFixedPart> WorkbookPartOf(const std::string& sheetName)
     workbook += "\" sheetId=\"1\" r:id=\"rId1\"/></sheets><calcPr calcId=\"0\"/></workbook>";
     auto part = std::make_shared<const CFixedPart>(std::move(workbook));
     const std::lock_guard<std::mutex> lock(mutex);
-    if (part->ready && kept.size() < kMostNames)
+    if (kept.size() < kMostNames)
         kept.emplace(sheetName, part);
     return part;
 }
@@ -474,7 +477,11 @@ bool CXlsxSheetWriter::Save(const CString& path, CString& error)
         }
     } putBack{m_rows, head, rows};
 
-    return SaveParts(path, {"xl/worksheets/sheet1.xml", &m_rows, nullptr}, error);
+    // A small sheet is stored as it stands: deflating costs some 25
+    // instructions a byte, several times what writing the bytes it saves
+    // costs, and a small case's report workbook stays a few tens of KB.
+    return SaveParts(
+        path, {"xl/worksheets/sheet1.xml", &m_rows, nullptr, nullptr, m_rows.size() <= kLargestSheetStored}, error);
 }
 
 bool CXlsxSheetWriter::SaveSpilled(const CString& path, const std::string& head, CString& error)

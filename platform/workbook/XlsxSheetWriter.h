@@ -3,7 +3,8 @@
 // of a hundred thousand rows costs little more than its text. It is the
 // writer of workbooks the program makes whole (reports); CXlsxEditor edits
 // existing ones. The rows of a large sheet are kept in a temporary file as
-// they grow, and deflated from there into the workbook.
+// they grow, and deflated from there into the workbook; a small sheet (up to
+// 64 KB) and the workbook's fixed parts are stored without compression.
 //
 // Rows come in ascending order and the cells of a row in ascending column
 // order; a cell at or before the last one written is refused. Texts are

@@ -151,6 +151,10 @@ public:
     bool all = true;
     std::vector<std::vector<CDbValue>> built; // the rows of a table made here
     bool isBuilt = false;
+    // The HTML rows of this table as the first report that showed it wrote
+    // them, shared by its copies for the case's other reports (none: each
+    // writes its own).
+    std::shared_ptr<CHtmlKeptRows> keptRows;
 
     size_t Count() const
     {
@@ -550,6 +554,7 @@ public:
         m_section.Seek(m_next++);
         return true;
     }
+    CHtmlKeptRows* KeptRows() override { return m_section.keptRows.get(); }
     void WriteCells(CHtmlRowWriter& row) override
     {
         const size_t columns = std::min<size_t>(m_section.headings.size(), kReportMaxColumns);
@@ -1359,9 +1364,19 @@ private:
                         sections.push_back(std::move(table));
                     continue;
                 }
-                auto [made, added] = tablesMade.try_emplace({def, c.report->across});
+                // The periods across the page change only a periodic
+                // model's tables: another model's are those of the same
+                // section down the page.
+                const bool across = c.report->across && facts.periodic;
+                auto [made, added] = tablesMade.try_emplace({def, across});
                 if (added)
-                    made->second = SectionTables(wholeSections.at(def), facts, c.report->across);
+                {
+                    made->second = SectionTables(wholeSections.at(def), facts, across);
+                    // The HTML reports that show a table write its rows as
+                    // the first of them did.
+                    for (CSectionRows& table : made->second)
+                        table.keptRows = std::make_shared<CHtmlKeptRows>();
+                }
                 sections.insert(sections.end(), made->second.begin(), made->second.end());
             }
             const CString base =

@@ -388,6 +388,80 @@ TEST_F(HtmlReport, CellsWrittenInPlaceAreTheBytesOfTheSameRowsAsValues)
     }
 }
 
+// A source whose rows another document wrote may be kept: it counts the
+// rows it writes itself.
+class KeptSource : public PlannedSource
+{
+public:
+    KeptSource(CHtmlTablePlan& plan, std::vector<std::vector<CReportValue>> rows, CHtmlKeptRows* kept)
+        : PlannedSource(plan, std::move(rows)), m_kept(kept)
+    {
+    }
+    CHtmlKeptRows* KeptRows() override { return m_kept; }
+    void WriteCells(CHtmlRowWriter& row) override
+    {
+        ++written;
+        PlannedSource::WriteCells(row);
+    }
+    int written = 0;
+
+private:
+    CHtmlKeptRows* m_kept;
+};
+
+// The rows one document wrote of a table are taken as they were by the next
+// document that writes the same rows by the same plan, decimals and
+// separators, and that document is the bytes it would be with its rows
+// written anew: rows over several pages, a row stopped short, separators of
+// ASCII and one beyond it (rows not plain). Another plan, other decimals or
+// other separators write the rows anew, and keep those.
+TEST_F(HtmlReport, KeptRowsAreTheBytesTheRowsWriteAndFollowTheirPlanDecimalsAndSeparators)
+{
+    std::vector<std::vector<CReportValue>> rows = {{CString("first"), 1234.5}, {CString("short")}};
+    for (int i = 0; i < 70; ++i)
+        rows.push_back({CString("row"), i * 1000.25});
+    CHtmlTablePlans plans;
+    CHtmlTablePlan& plan = plans.PlanOf(&plans, {"Name", "Figure"}, "lr");
+    CHtmlTablePlan& other = plans.PlanOf(&plans, {"Name", "Amount"}, "lr");
+    int written = 0;
+    const auto write = [&](CHtmlTablePlan& p, CHtmlKeptRows* kept, unsigned decimals)
+    {
+        return WriteReport(
+            [&](TestReport& r)
+            {
+                r.SetAllDecimals(decimals);
+                KeptSource source(p, rows, kept);
+                r.WriteSourceTable("Title", source, "Title", 1, 0, 0, false, true, true);
+                written = source.written;
+            });
+    };
+    const int all = static_cast<int>(rows.size());
+    CHtmlKeptRows kept;
+    for (const std::pair<char, char>& separators : {std::pair<char, char>{'.', ','}, {',', '.'}, {',', '\xa0'}})
+    {
+        SetNumberGroupingSeparators(separators.first, separators.second);
+        const std::string fresh = write(plan, nullptr, 3);
+        const std::string freshOther = write(other, nullptr, 3);
+        const std::string freshOne = write(plan, nullptr, 1);
+        EXPECT_GT(Count(fresh, "<td class=lh>Name</td>"), 1u) << "the rows run over pages";
+        EXPECT_NE(freshOne, fresh) << "the decimals show";
+        EXPECT_EQ(write(plan, &kept, 3), fresh);
+        EXPECT_EQ(written, all) << "the separators show";
+        EXPECT_EQ(write(plan, &kept, 3), fresh);
+        EXPECT_EQ(written, 0) << "every row taken as kept";
+        EXPECT_EQ(write(other, &kept, 3), freshOther);
+        EXPECT_EQ(written, all);
+        EXPECT_EQ(write(plan, &kept, 1), freshOne);
+        EXPECT_EQ(written, all);
+        EXPECT_EQ(write(plan, &kept, 1), freshOne);
+        EXPECT_EQ(written, 0);
+        // Kept as the next separators' first document would take them.
+        EXPECT_EQ(write(plan, &kept, 3), fresh);
+        EXPECT_EQ(written, all);
+    }
+    ResetNumberGroupingSeparators();
+}
+
 // A plan's parts are made at its first table and kept for the next; its
 // heading row is made again for other spans.
 TEST_F(HtmlReport, ATablePlanIsMadeOnceAndItsHeadingPerSpans)

@@ -225,6 +225,39 @@ TEST(RunReportsTest, AGlobalRunSelectionHoldsTheFirstLocalModelsSelection)
     EXPECT_LT(g, l);
 }
 
+// The run's selection follows the model's selection each time it is
+// written: a change since the last is in the next file, and going back
+// gives the first file again.
+TEST(RunReportsTest, TheRunSelectionFollowsTheModelsSelection)
+{
+    testsupport::TempFolder folder("changedselection");
+    CQuorModelFile model;
+    const CString path((folder.path() / "QuorReports.xml").string().c_str());
+    const auto written = [&]
+    {
+        CString error;
+        EXPECT_TRUE(WriteRunReportSelectionFile(model, path, error)) << error.str();
+        std::ifstream in(path.str());
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const std::string original = ModelReportSelectionXml(model);
+    const std::string first = written();
+    size_t root = original.find('<');
+    while (root != std::string::npos && root + 1 < original.size() &&
+           (original[root + 1] == '?' || original[root + 1] == '!'))
+        root = original.find('<', root + 1);
+    ASSERT_NE(root, std::string::npos);
+    const size_t nameEnd = original.find_first_of(" />", root);
+    ASSERT_NE(nameEnd, std::string::npos);
+    std::string marked = original;
+    marked.insert(nameEnd, " Marked=\"yes\"");
+    model.SetReportConfigurationXml(marked);
+    const std::string changed = written();
+    EXPECT_NE(changed.find("Marked=\"yes\""), std::string::npos) << changed;
+    model.SetReportConfigurationXml(original);
+    EXPECT_EQ(written(), first);
+}
+
 // The selection file the reports written ahead were chosen by becomes the
 // model folder's when it holds the run's selection (moved, no new file), and
 // is left where it is when the selection changed since.

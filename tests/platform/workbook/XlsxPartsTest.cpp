@@ -306,10 +306,10 @@ TEST(XlsxParts, PackageWithoutWorkbookIsNoWorkbook)
 }
 } // namespace
 
-// Every part of a package, small or large, is deflated at the fastest level
-// (the general-purpose flags of its directory entry say so): a run writes
-// many small workbooks, and the library's best compression costs several
-// times as long.
+// Every part of a package not marked stored, small or large, is deflated at
+// the fastest level (the general-purpose flags of its directory entry say
+// so): a run writes many small workbooks, and the library's best compression
+// costs several times as long.
 TEST(XlsxParts, EveryPartIsDeflatedAtTheFastestLevel)
 {
     const std::string small = "<Types/>", large(200'000, 'x');
@@ -460,8 +460,9 @@ TEST(XlsxParts, PartsDeflatedHereOrAheadReadBackWhole)
 // A package of parts held whole or deflated ahead is written without libzip,
 // byte for byte as libzip writes it (the entries' two-second times aside,
 // which a write on each side of a tick may differ in): parts empty, small,
-// incompressible, repeated, deflated ahead, and one of the largest size
-// deflated here.
+// incompressible, repeated, deflated ahead, one of the largest size
+// deflated here, and parts stored as they stand (empty, small, repeated,
+// larger than any deflated here).
 TEST(XlsxParts, HeldPartsAreZippedByteForByteAsTheLibraryZipsThem)
 {
     std::string noise(50'000, '\0');
@@ -478,10 +479,17 @@ TEST(XlsxParts, HeldPartsAreZippedByteForByteAsTheLibraryZipsThem)
     const std::string empty, small = "<Types/>", repeated(100'000, 'x');
     CDeflatedPart ahead;
     ASSERT_TRUE(DeflatePackagePart("<styleSheet>" + repeated + "</styleSheet>", ahead));
-    const std::vector<CPackagePart> parts = {
-        {"[Content_Types].xml", &small, nullptr},         {"empty.xml", &empty, nullptr},
-        {"xl/styles.xml", nullptr, nullptr, &ahead},      {"xl/media/noise.bin", &noise, nullptr},
-        {"xl/worksheets/sheet1.xml", &repeated, nullptr}, {"xl/worksheets/sheet2.xml", &largest, nullptr}};
+    const std::string beyond = largest + "<c/>";
+    const std::vector<CPackagePart> parts = {{"[Content_Types].xml", &small, nullptr},
+                                             {"empty.xml", &empty, nullptr},
+                                             {"xl/styles.xml", nullptr, nullptr, &ahead},
+                                             {"xl/media/noise.bin", &noise, nullptr},
+                                             {"xl/worksheets/sheet1.xml", &repeated, nullptr},
+                                             {"xl/worksheets/sheet2.xml", &largest, nullptr},
+                                             {"stored/empty.xml", &empty, nullptr, nullptr, true},
+                                             {"stored/small.xml", &small, nullptr, nullptr, true},
+                                             {"stored/repeated.xml", &repeated, nullptr, nullptr, true},
+                                             {"stored/beyond.xml", &beyond, nullptr, nullptr, true}};
     const auto withoutTimes = [](std::string bytes)
     {
         for (size_t i = 0; i + 4 <= bytes.size(); ++i)
@@ -497,6 +505,33 @@ TEST(XlsxParts, HeldPartsAreZippedByteForByteAsTheLibraryZipsThem)
     ASSERT_EQ(here.size(), library.size());
     EXPECT_TRUE(withoutTimes(here) == withoutTimes(library));
     EXPECT_EQ(Le16(here, 10), Le16(library, 10)) << "the same minute and two seconds";
+    // The stored parts' bytes stand in the package as given, by the stored
+    // method, and read back whole with their checksums.
+    zip_error_t ze;
+    zip_error_init(&ze);
+    zip_t* z = zip_open_from_source(zip_source_buffer_create(here.data(), here.size(), 0, &ze),
+                                    ZIP_RDONLY | ZIP_CHECKCONS, &ze);
+    ASSERT_NE(z, nullptr) << zip_error_strerror(&ze);
+    zip_error_fini(&ze);
+    for (zip_uint64_t i = 0; i < parts.size(); ++i)
+    {
+        zip_stat_t st;
+        ASSERT_EQ(zip_stat_index(z, i, 0, &st), 0);
+        EXPECT_EQ(st.comp_method, parts[i].stored ? ZIP_CM_STORE : ZIP_CM_DEFLATE) << parts[i].name;
+        if (!parts[i].stored)
+            continue;
+        std::string back(parts[i].bytes->size() + 1, '\0');
+        zip_file_t* f = zip_fopen_index(z, i, 0);
+        ASSERT_NE(f, nullptr);
+        zip_int64_t got = 0, n = 0;
+        while ((n = zip_fread(f, back.data() + got, back.size() - static_cast<size_t>(got))) > 0)
+            got += n;
+        EXPECT_EQ(n, 0) << parts[i].name;
+        zip_fclose(f);
+        back.resize(static_cast<size_t>(got));
+        EXPECT_TRUE(back == *parts[i].bytes) << parts[i].name;
+    }
+    zip_discard(z);
 
     // A name given twice (libzip keeps the later part in the earlier's
     // place), a folder's name and a name beyond ASCII: as libzip writes them

@@ -212,6 +212,51 @@ std::string PartOf(const CString& path, const char* name)
 }
 } // namespace
 
+// A small workbook's parts are all stored as they stand; a sheet above 64 KB
+// is deflated, the fixed parts beside it stored still. Either reads back
+// through the program's own reader and through libzip.
+TEST(XlsxSheetWriter, SmallSheetsAreStoredLargerOnesDeflated)
+{
+    TempDir dir;
+    for (const int rows : {1000, 2000})
+    {
+        CXlsxSheetWriter writer;
+        for (int r = 0; r < rows; ++r)
+            ASSERT_TRUE(writer.AddNumber(r, 0, r + 0.5));
+        const CString path((dir.path / ("rows" + std::to_string(rows) + ".xlsx")).string());
+        CString error;
+        ASSERT_TRUE(writer.Save(path, error)) << error.GetString();
+        const size_t sheetSize = PartOf(path, "xl/worksheets/sheet1.xml").size();
+        const bool small = sheetSize <= (size_t{64} << 10);
+        EXPECT_EQ(small, rows == 1000) << sheetSize;
+
+        zip_t* z = zip_open(PathToUtf8(path).c_str(), ZIP_RDONLY | ZIP_CHECKCONS, nullptr);
+        ASSERT_NE(z, nullptr);
+        const zip_int64_t entries = zip_get_num_entries(z, 0);
+        EXPECT_EQ(entries, 6);
+        for (zip_int64_t i = 0; i < entries; ++i)
+        {
+            zip_stat_t st;
+            ASSERT_EQ(zip_stat_index(z, static_cast<zip_uint64_t>(i), 0, &st), 0);
+            const bool sheet = std::string(st.name) == "xl/worksheets/sheet1.xml";
+            EXPECT_EQ(st.comp_method, sheet && !small ? ZIP_CM_DEFLATE : ZIP_CM_STORE) << rows << " " << st.name;
+        }
+        zip_close(z);
+
+        CWorkbook wb;
+        ASSERT_TRUE(wb.Open(path)) << wb.GetErrorMessage().GetString();
+        const CSheetCells* sheet = wb.GetSheet(0);
+        ASSERT_NE(sheet, nullptr);
+        for (int r = 0; r < rows; ++r)
+        {
+            const CWorkbookCell* cell = sheet->GetCell(r, 0);
+            ASSERT_NE(cell, nullptr) << r;
+            ASSERT_EQ(cell->m_dValue, r + 0.5) << r;
+        }
+        EXPECT_EQ(sheet->GetCell(rows, 0), nullptr);
+    }
+}
+
 // The sheet's markup, cell for cell, as other programs read it: each row
 // opened and closed once, a text as it stands, one with markup characters,
 // one longer than a cell's usual room, one that needs the escape, one kept
