@@ -583,27 +583,33 @@ void CQuorModelFile::ReadTiboTables(const CXmlElement& section)
 
 void CQuorModelFile::ApplyRecursionSettingsToXdr()
 {
-    static const char* const kPairs[][3] = {
-        {"XDR_InventorySpecBlendsInRecursedPools", "QLAV_InventorySpecBlendsInRecursedPools", "RECINVSP"},
-        {"XDR_PeriodSpanningBlendRecipePenalty", "QLAV_PeriodSpanningBlendRecipePenalty", "XPENALTY"},
-        {"XDR_VirtualPoolingPenalty", "QLAV_VirtualPoolingPenalty", "VPENALTY"},
-        {"XDR_PropertyRecursionPenalty", "QLAV_PropertyRecursionPenalty", "RPENALTY"},
-        {"XDR_InitialPeriod2PeriodErrorDistributionFactor", "QLAV_InitialPeriod2PeriodErrorDistributionFactor", "P2P"},
-        {"XDR_InitialModel2ModelErrorDistributionFactor", "QLAV_InitialModel2ModelErrorDistributionFactor", "M2M"},
-        {"XDR_PGuessOptions", "QLAV_PGuessOptions", "PGuessMethod"},
-    };
-    const CSettingItemList& defaults = GetDefaultModelSettings().m_list;
-    bool qlav = m_settings.m_UseQlavOn.GetValue() != 0;
-    for (const auto& pair : kPairs)
+    // Each distributed-recursion setting takes its QLAV_ twin (with QLAV on)
+    // or its legacy name's value, when that value's text is not the
+    // default's. The settings are the record's own members: a fresh record's
+    // look-ups by name would walk its list for each of them.
+    const CModelSettingValues& d = GetDefaultModelSettings();
+    CModelSettingValues& s = m_settings;
+    CXdrSettingValues& x = s.m_xdr;
+    const bool qlav = s.m_UseQlavOn.GetValue() != 0;
+    const auto take = [qlav](CSettingItem& target, const CSettingItem& twin, const CSettingItem& twinDefault,
+                             const CSettingItem& legacy, const CSettingItem& legacyDefault)
     {
-        const char* sourceName = qlav ? pair[1] : pair[2];
-        CSettingItem* target = m_settings.m_list.FindByName(pair[0]);
-        const CSettingItem* source = m_settings.m_list.FindByName(sourceName);
-        const CSettingItem* sourceDefault = defaults.FindByName(sourceName);
-        if (!target || !source || !sourceDefault)
-            continue;
-        CString text = source->GetValueText();
-        if (text.Compare(sourceDefault->GetValueText()) != 0)
-            target->SetValueText(text);
-    }
+        const CSettingItem& source = qlav ? twin : legacy;
+        const CString text = source.GetValueText();
+        if (text.Compare((qlav ? twinDefault : legacyDefault).GetValueText()) != 0)
+            target.SetValueText(text);
+    };
+    take(x.m_XDR_InventorySpecBlendsInRecursedPools, s.m_QLAV_InventorySpecBlendsInRecursedPools,
+         d.m_QLAV_InventorySpecBlendsInRecursedPools, s.m_RECINVSP, d.m_RECINVSP);
+    take(x.m_XDR_PeriodSpanningBlendRecipePenalty, s.m_QLAV_PeriodSpanningBlendRecipePenalty,
+         d.m_QLAV_PeriodSpanningBlendRecipePenalty, s.m_XPENALTY, d.m_XPENALTY);
+    take(x.m_XDR_VirtualPoolingPenalty, s.m_QLAV_VirtualPoolingPenalty, d.m_QLAV_VirtualPoolingPenalty, s.m_VPENALTY,
+         d.m_VPENALTY);
+    take(x.m_XDR_PropertyRecursionPenalty, s.m_QLAV_PropertyRecursionPenalty, d.m_QLAV_PropertyRecursionPenalty,
+         s.m_RPENALTY, d.m_RPENALTY);
+    take(x.m_XDR_InitialPeriod2PeriodErrorDistributionFactor, s.m_QLAV_InitialPeriod2PeriodErrorDistributionFactor,
+         d.m_QLAV_InitialPeriod2PeriodErrorDistributionFactor, s.m_P2P, d.m_P2P);
+    take(x.m_XDR_InitialModel2ModelErrorDistributionFactor, s.m_QLAV_InitialModel2ModelErrorDistributionFactor,
+         d.m_QLAV_InitialModel2ModelErrorDistributionFactor, s.m_M2M, d.m_M2M);
+    take(x.m_XDR_PGuessOptions, s.m_QLAV_PGuessOptions, d.m_QLAV_PGuessOptions, s.m_PGuessMethod, d.m_PGuessMethod);
 }

@@ -342,7 +342,15 @@ int EngineSession::Generate()
     NameDorfTables(m_host);
     std::shared_ptr<const GeneratedModel> generated;
     std::vector<EngineIssue> issues;
-    const int result = GenerationKeeper::Generate(m_host, nullptr, GenerationKeeper::Use::Fresh, generated, issues);
+    // A global model's case is generated at its entry, its plants' with it:
+    // the kept model of the generation before (the base matrix's, the
+    // earlier case's) is taken when every table it read, and each plant it
+    // joined, is found the same, as a recursion pass takes it. A plant's own
+    // generation stays fresh: the global one joins it without asking for
+    // its tables again.
+    const bool globalCase = IsGlobalModelType(m_host.ModelType()) && !m_host.IsPlant() && m_host.CurrentCase() >= 0;
+    const int result = GenerationKeeper::Generate(
+        m_host, nullptr, globalCase ? GenerationKeeper::Use::Reuse : GenerationKeeper::Use::Fresh, generated, issues);
     // A plant's warnings are named once, with the plant, by the global
     // generation that joins it; its errors stop the run here.
     m_host.ReportIssues(issues, m_host.IsPlant());

@@ -231,15 +231,21 @@ const char* const kExcludedFromModelFile[] = {
 
 #include "model/settings/ExcludedFromModelDatabase.inc"
 
+// The first bytes are compared before the names: the model file's writer
+// asks for every setting of a record, and few names share a first letter
+// with a listed one.
 bool ContainsName(const char* const* first, const char* const* last, const char* pszName)
 {
-    return std::any_of(first, last, [pszName](const char* s) { return std::strcmp(s, pszName) == 0; });
+    return std::any_of(first, last,
+                       [pszName](const char* s) { return s[0] == pszName[0] && std::strcmp(s, pszName) == 0; });
 }
 } // namespace
 
-bool IsExcludedFromModelFile(CString strName)
+bool IsExcludedFromModelFile(const char* pszName)
 {
-    return ContainsName(std::begin(kExcludedFromModelFile), std::end(kExcludedFromModelFile), strName);
+    if (pszName == nullptr)
+        return false;
+    return ContainsName(std::begin(kExcludedFromModelFile), std::end(kExcludedFromModelFile), pszName);
 }
 
 bool IsExcludedFromModelDatabase(const char* pszName)

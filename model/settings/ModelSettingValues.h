@@ -126,6 +126,6 @@ void JoinQuotedItems(const CStringList& items, CString& strOut);
 void SplitQuotedItems(const CString& strText, CStringList& items);
 // One of the 14 legacy recursion names and QLAV_ twins the model file never
 // stores (exact, case-sensitive).
-bool IsExcludedFromModelFile(CString strName);
+bool IsExcludedFromModelFile(const char* pszName);
 // One of the 210 names never exchanged with a model database (exact).
 bool IsExcludedFromModelDatabase(const char* pszName);
