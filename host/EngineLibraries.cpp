@@ -1,6 +1,7 @@
 #include "host/EngineLibraries.h"
 
 #include "appcore/AppSession.h"
+#include "host/ModelTableReader.h"
 #include "platform/os/Environment.h"
 #include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
@@ -86,6 +87,10 @@ BOOL CEngineLibrary::Open(const CString& path, CString& error)
     using UseHeldWorkFilesFn = void (*)(const QuorHeldWorkFilesBridge*);
     if (const auto use = reinterpret_cast<UseHeldWorkFilesFn>(Resolve("QuorEngineUseHeldWorkFiles")))
         use(heldfiles::Bridge());
+    // The kept models' checks ask the revision of the table answers.
+    using UseRevisionFn = void (*)(std::uint64_t(*)(), void (*)(const char*));
+    if (const auto use = reinterpret_cast<UseRevisionFn>(Resolve("QuorEngineUseTableAnswersRevision")))
+        use(&TableAnswersRevision, &RepeatTableRequest);
     if (const auto ending = reinterpret_cast<ProcessEndingFn>(Resolve("QuorEngineProcessEnding")))
         for (ProcessEndingFn& fn : g_processEnding)
             if (fn == nullptr)

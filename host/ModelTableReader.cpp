@@ -9,7 +9,9 @@
 #include "appcore/Services.h"
 #include "cases/AssembledCase.h"
 #include "cases/CaseState.h"
+#include "cases/CaseAssembly.h"
 #include "cases/CaseTable.h"
+#include "formats/ModelType.h"
 #include "host/HostRunControl.h"
 #include "host/KeptTableCells.h"
 #include "host/PseudoTables.h"
@@ -22,7 +24,11 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorModelFileTable.h"
 #include "model/QuorWinGlobalOptions.h"
+#include "model/ModelOpenLists.h"
+#include "model/PeriodicScheduling.h"
+#include "model/QuorPeriod.h"
 #include "model/TableFile.h"
+#include "model/settings/SettingItem.h"
 #include "platform/os/MessagePath.h"
 #include "platform/os/Path.h"
 #include "tables/worksheet/WksFile.h"
@@ -32,11 +38,15 @@
 #include "util/ProfileLog.h"
 #include "util/TimingTrace.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <strings.h>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace
@@ -119,6 +129,29 @@ StampsOfCall& CallStamps()
 {
     static StampsOfCall kept;
     return kept;
+}
+
+// Every source path a request has stamped, in the order first stamped: the
+// files whose stamps TableAnswersRevision takes. A model names a few dozen;
+// past kMostSources the revision vouches for nothing.
+struct StampedSources
+{
+    std::vector<CString> paths;
+    std::unordered_set<std::string> known;
+    static constexpr std::size_t kMostSources = 4096;
+};
+
+StampedSources& Stamped()
+{
+    static StampedSources stamped;
+    return stamped;
+}
+
+void NoteStampedSource(const CString& path)
+{
+    StampedSources& s = Stamped();
+    if (s.known.size() <= StampedSources::kMostSources && s.known.insert(path.str()).second)
+        s.paths.push_back(path);
 }
 
 void MaintainGeneratedWorkbooks(CQuorModelFile& model, const CString& tableName)
@@ -511,6 +544,7 @@ int ReadSourcesKept(const CStringArray& paths, const CStringArray& sheets, const
     bool stamped = true;
     for (INT_PTR i = 0; i < paths.GetSize(); ++i)
     {
+        NoteStampedSource(paths[i]);
         stamps.push_back(SourceStamp(paths[i]));
         CRunSourceStamps::Get().Note(ctx.tableName, paths[i], stamps.back(), current ? current->m_nCase : 0);
         stamped = stamped && stamps.back().IsSet();
@@ -872,4 +906,329 @@ int ReadModelTableWithExactValues(const char* tableName, const char* modelName25
 void ForgetSourceStampsOfCall()
 {
     CallStamps().stamps.clear();
+}
+
+namespace
+{
+
+// The inputs of the table answers laid out as bytes and compared, as they
+// are laid out, with those of the last revision given: while they are the
+// same nothing is copied.
+class CAnswerInputs
+{
+public:
+    explicit CAnswerInputs(const std::string& last) : m_last(last) {}
+
+    template <class T>
+    void Add(const T& value)
+    {
+        Put(&value, sizeof value);
+    }
+    void Add(const CString& text)
+    {
+        const std::string& bytes = text.str();
+        Add(bytes.size());
+        Put(bytes.data(), bytes.size());
+    }
+    void Add(const CStringArray& texts)
+    {
+        Add(texts.GetSize());
+        for (INT_PTR i = 0; i < texts.GetSize(); ++i)
+            Add(texts[i]);
+    }
+    // Whether the inputs are those of the last revision.
+    bool Same() const { return m_same && m_position == m_last.size(); }
+    // The inputs laid out (those of the last revision cut where they
+    // ended, when they are all of them).
+    std::string& Bytes()
+    {
+        if (m_same)
+            m_bytes.assign(m_last, 0, m_position);
+        m_same = false;
+        return m_bytes;
+    }
+
+private:
+    void Put(const void* data, std::size_t size)
+    {
+        if (m_same)
+        {
+            if (m_position + size <= m_last.size() && std::memcmp(m_last.data() + m_position, data, size) == 0)
+            {
+                m_position += size;
+                return;
+            }
+            m_same = false;
+            m_bytes.reserve(m_last.size() + 256);
+            m_bytes.assign(m_last, 0, m_position);
+        }
+        m_bytes.append(static_cast<const char*>(data), size);
+        m_position += size;
+    }
+
+    const std::string& m_last;
+    std::string m_bytes;
+    std::size_t m_position = 0;
+    bool m_same = true;
+};
+
+// Whether a source names a workbook the run writes from receipts or
+// shipments (RECEIVE_..., SHIP_...), or might name one.
+bool NamesReceiptOrShipmentWorkbook(const CString& source)
+{
+    const std::string& text = source.str();
+    const auto endsAt = [&](std::size_t end, const char* word)
+    {
+        const std::size_t n = std::strlen(word);
+        return end >= n && ::strncasecmp(text.data() + end - n, word, n) == 0;
+    };
+    for (std::size_t i = text.find('_'); i != std::string::npos; i = text.find('_', i + 1))
+        if (endsAt(i, "RECEIVE") || endsAt(i, "SHIP"))
+            return true;
+    return false;
+}
+
+// Tables whose requests do more than answer once they have a source or a
+// case changes them: the receipt and shipment workbooks written (RECEIVE,
+// SHIP), the aliases added (VPOOL), sources read past their stamps
+// (SHUTDOWN).
+bool DoesMoreThanAnswer(const CString& table)
+{
+    const std::string& name = table.str();
+    switch (name.size())
+    {
+    case 4: return name == "SHIP";
+    case 5: return name == "VPOOL";
+    case 7: return name == "RECEIVE";
+    case 8: return name == "SHUTDOWN";
+    default: return false;
+    }
+}
+
+// Adds the model's entries; false for a model whose answers the revision
+// does not vouch for.
+bool AddModel(CAnswerInputs& in, const CQuorModelFile& model)
+{
+    if (model.m_dbConnection.IsModelDatabase() || UsesExtendedTags(model) || IsPeriodicScheduleModel(model) ||
+        model.m_tiboTables.GetSize() != 0)
+        return false;
+    in.Add(&model);
+    in.Add(model.m_strModelName);
+    in.Add(model.GetModelDirectory());
+    // Only the entries with sources: an entry without one answers nothing
+    // but what the case gives, under any name and kind.
+    in.Add(model.m_tables.GetSize());
+    for (int t = 0; t < model.m_tables.GetSize(); ++t)
+    {
+        const CQuorModelFileTable* table = model.m_tables[t];
+        if (table == nullptr || table->GetSourceCount() == 0)
+            continue;
+        if (DoesMoreThanAnswer(table->m_strName))
+            return false;
+        // Laid out without padding, so that every byte compared is set.
+        const struct
+        {
+            const CQuorModelFileTable* table;
+            int place, kind, sources, unused;
+        } entry{table, t, table->m_nKind, table->GetSourceCount(), 0};
+        in.Add(entry);
+        in.Add(table->m_strName);
+        for (int i = 0; i < table->GetSourceCount(); ++i)
+        {
+            const CTableFile* source = table->GetSource(i);
+            // A workbook the run writes from receipts or shipments, or one
+            // that might be named so.
+            if (source == nullptr || source->m_bAddedByRun || NamesReceiptOrShipmentWorkbook(source->m_strSource))
+                return false;
+            const struct
+            {
+                const CTableFile* source;
+                std::uint64_t enabled;
+            } file{source, source->m_bEnabled ? 1u : 0u};
+            in.Add(file);
+            in.Add(source->m_strSource);
+            in.Add(source->m_strGivenSource);
+        }
+    }
+    return true;
+}
+
+// Adds the case's changes; false for a case whose answers the revision does
+// not vouch for.
+bool AddCase(CAnswerInputs& in, const CAssembledCase* c)
+{
+    in.Add(c);
+    if (c == nullptr)
+        return true;
+    in.Add(c->m_nCase);
+    in.Add(c->m_strModel);
+    in.Add(c->m_bFlagB);
+    in.Add(c->m_bExpert);
+    in.Add(c->m_chPeriod);
+    in.Add(c->m_arrTables.GetSize());
+    for (INT_PTR i = 0; i < c->m_arrTables.GetSize(); ++i)
+    {
+        const CCaseTable* table = c->m_arrTables[i];
+        in.Add(table);
+        if (table == nullptr)
+            continue;
+        if (DoesMoreThanAnswer(table->m_strName))
+            return false;
+        in.Add(table->m_strName);
+        in.Add(table->m_nOrder);
+        in.Add(table->m_bFlag);
+        in.Add(table->m_bReplace);
+        in.Add(table->m_bReplaceAll);
+        in.Add(table->m_arrColumns);
+        in.Add(table->m_arrValues.GetSize());
+        for (INT_PTR v = 0; v < table->m_arrValues.GetSize(); ++v)
+        {
+            const CCaseValue* value = table->m_arrValues[v];
+            in.Add(value);
+            if (value == nullptr)
+                continue;
+            const struct
+            {
+                double value;
+                const CTableFile* owner;
+                int order, period;
+            } cell{value->m_dValue, value->m_pOwner, value->m_nOrder, value->m_chPeriod};
+            in.Add(cell);
+            in.Add(value->m_strRow);
+            in.Add(value->m_strColumn);
+        }
+        in.Add(table->m_arrTexts.GetSize());
+        for (INT_PTR v = 0; v < table->m_arrTexts.GetSize(); ++v)
+        {
+            const CCaseText* text = table->m_arrTexts[v];
+            in.Add(text);
+            if (text == nullptr)
+                continue;
+            in.Add(text->m_strRow);
+            in.Add(text->m_strText);
+            in.Add(text->m_nOrder);
+        }
+    }
+    return true;
+}
+
+// The inputs now; false when the revision vouches for nothing.
+bool GatherAnswerInputs(CAnswerInputs& in)
+{
+    IAppSession& session = AppSession();
+    const CQuorModelFile* main = session.Model();
+    if (main == nullptr || session.CompareModel(1) != nullptr || session.CompareModel(2) != nullptr)
+        return false;
+    if (const CProfileLog* log = CProfileLog::GetActive(); log != nullptr && log->IsEnabled())
+        return false; // each request's traces go to the profile
+    const CQuorWinGlobalOptions& options = GetProgramOptions();
+    if (options.PrintFileNamesToLog)
+        return false; // each request names its sources in the run log
+    // A request that makes the input image writes its table there.
+    if (session.InputImageExportRunning() ||
+        (Services::Get().inputImage().IsAvailable() && main->m_settings.m_SaveInputToSpreadsheetsOn.GetValue() != 0))
+        return false;
+    if (IsGlobalModelType(main->GetModelType()))
+        return false;
+    if (const CLocalModelLists* local = session.LocalModels();
+        local != nullptr && local->m_localModelFiles.GetSize() != 0)
+        return false;
+    // The case state as a request brings it up to date.
+    CCaseState& cases = session.Cases();
+    if (!cases.m_arrLocalModelFiles.empty() || (cases.m_pModel != nullptr && cases.m_pModel != main))
+        return false;
+    in.Add(CSettingItem::ValueChanges());
+    in.Add(options.WorkbookIoMode);
+    in.Add(session.ModelTitle());
+    if (!AddModel(in, *main))
+        return false;
+    const CAssembledCase* current = cases.m_pCurrentCase;
+    // A case of the EXPERT rules: the engine's first request of each call
+    // judges them, reading their table.
+    if (current != nullptr && IsExpertCase(cases, *current))
+        return false;
+    if (!AddCase(in, current))
+        return false;
+    // The entries of the tables the case changes, with or without sources:
+    // their kind decides how the case's values are merged.
+    for (INT_PTR i = 0; current != nullptr && i < current->m_arrTables.GetSize(); ++i)
+        if (const CCaseTable* table = current->m_arrTables[i])
+        {
+            const CQuorModelFileTable* entry = main->FindTable(table->m_strName);
+            in.Add(entry);
+            in.Add(entry != nullptr ? entry->m_nKind : -1);
+        }
+    if (main->m_databaseSubmodels.GetSize() != 0)
+        return false; // submodels a model database listed
+    // The cases a request of another model of the current case would merge,
+    // and where the current one stands among them (the table list takes it
+    // only while it is one of them).
+    in.Add(cases.m_arrAssembledCases.GetSize());
+    for (INT_PTR i = 0; current != nullptr && i < cases.m_arrAssembledCases.GetSize(); ++i)
+    {
+        const CAssembledCase* c = cases.m_arrAssembledCases[i];
+        if (c == current)
+            in.Add(i);
+        else if (c != nullptr && c->m_nCase == current->m_nCase && !AddCase(in, c))
+            return false;
+    }
+    const CQuorPeriodList& periods = session.Periods();
+    in.Add(periods.m_nPeriodCount);
+    in.Add(periods.m_periods.GetSize());
+    for (int k = 0; k < periods.m_periods.GetSize(); ++k)
+        if (const CQuorPeriod* period = periods.m_periods[k])
+        {
+            in.Add(period->name);
+            in.Add(period->length);
+        }
+    // The sources' stamps as the requests of this call would take them.
+    const StampedSources& stamped = Stamped();
+    if (stamped.known.size() > StampedSources::kMostSources)
+        return false;
+    in.Add(stamped.paths.size());
+    for (const CString& path : stamped.paths)
+    {
+        in.Add(path);
+        in.Add(SourceStamp(path));
+    }
+    return true;
+}
+
+} // namespace
+
+std::uint64_t TableAnswersRevision()
+{
+    static std::string last;
+    static std::uint64_t revision = 0;
+    CAnswerInputs in(last);
+    if (!GatherAnswerInputs(in))
+    {
+        last.clear();
+        ++revision; // what follows is compared with nothing before it
+        return 0;
+    }
+    if (revision == 0 || !in.Same())
+    {
+        ++revision;
+        last.swap(in.Bytes());
+    }
+    return revision;
+}
+
+void RepeatTableRequest(const char* tableName8)
+{
+    if (tableName8 == nullptr)
+        return;
+    CString name = engtext::FromField(tableName8, 8);
+    // The pseudo-tables merge no case (ReadTable answers them first).
+    if (name == "SETUP" || name == "RECURSE" || name == "BLNPROP" || name == "SHUTDOWN" || name == "RFORMAT")
+        return;
+    if (name == "BLNALL")
+        name = "BLNPROP";
+    const CAssembledCase* current = AppSession().Cases().m_pCurrentCase;
+    if (current == nullptr)
+        return;
+    const CCaseTable* table = FindCaseTable(current->m_arrTables, name);
+    if (table != nullptr && table->m_arrValues.GetSize() > 0)
+        SayCaseValuesMerged(name);
 }

@@ -9,6 +9,8 @@
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
 
+#include <cstdint>
+
 class CQuorModelFile;
 
 // TRUE when the table comes from the model database: the model is kept in one
@@ -20,6 +22,24 @@ BOOL TableComesFromDatabase(const CQuorModelFile& model, const CString& tableNam
 // this when it writes a workbook during the call, so that the next request
 // stamps its sources again.
 void ForgetSourceStampsOfCall();
+
+// The revision of the answers the table requests give: a number that stays
+// the same only while nothing an answer depends on has changed (the models'
+// settings and table entries, the current case's changes, the periods, the
+// stamps of every source a request has read), and 0 when the program cannot
+// vouch for its answers so (model comparisons, model databases, extended
+// tags, global or scheduling models, generated receipt and shipment
+// workbooks, VPOOL and SHUTDOWN tables, a profile log, the sources' names in
+// the run log, the input image) or when a request would do more than answer.
+// Two requests for a table, with no change of revision between them, answer
+// the same and have no effect that the first did not already have. Taken
+// with the engine's kept-model checks, which skip their requests while it
+// stands.
+std::uint64_t TableAnswersRevision();
+// What a request for the table (8 characters, as the engine names it) does
+// beyond its answer while TableAnswersRevision stands since the same request
+// answered: the run log's line of the current case's values merged into it.
+void RepeatTableRequest(const char* tableName8);
 
 extern "C"
 {

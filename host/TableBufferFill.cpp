@@ -885,6 +885,13 @@ CAssembledCase* FindCaseForTable(const CString& modelName, BOOL mainModel)
     return nullptr;
 }
 
+void SayCaseValuesMerged(const CString& tableName)
+{
+    CString message;
+    AfxFormatString1(message, IDS_MERGING_CASE_VALUES, tableName.GetString());
+    WriteRunMessage(message, RUNMSG_INFO);
+}
+
 int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableFillContext& ctx)
 {
     if (pCase == nullptr)
@@ -927,11 +934,7 @@ int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableF
         {
             const CCaseValue* v = table->m_arrValues[i];
             if (i == 0)
-            {
-                CString message;
-                AfxFormatString1(message, IDS_MERGING_CASE_VALUES, ctx.tableName.GetString());
-                WriteRunMessage(message, RUNMSG_INFO);
-            }
+                SayCaseValuesMerged(ctx.tableName);
             if (v->m_strColumn == "DUMMY")
             {
                 columnKeys.emplace_back();

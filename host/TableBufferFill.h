@@ -61,6 +61,8 @@ CAssembledCase* FindCaseForTable(const CString& modelName, BOOL mainModel);
 // Lays the case's changes to the table over the buffers; 0 or a result code.
 // Nothing happens without a case or when the case does not change the table.
 int MergeCaseValues(CAssembledCase* pCase, const EngineTableRequest& req, TableFillContext& ctx);
+// The run log's line of MergeCaseValues for a table whose case values it merges.
+void SayCaseValuesMerged(const CString& tableName);
 
 // A value cell that holds no number (text, an error value, a number out of
 // single precision), as a table read finds it.

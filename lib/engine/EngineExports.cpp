@@ -202,6 +202,15 @@ ENGINE_EXPORT void QuorEngineUseHeldWorkFiles(const QuorHeldWorkFilesBridge* bri
     heldfiles::ForwardTo(bridge);
 }
 
+// The host calls this once it has loaded the library: the revision of its
+// table answers (EngineHost::TableAnswersRevision), which lets a kept
+// model's check skip its table requests while the revision stands, and
+// what a skipped request would still have done (RepeatTableRequest).
+ENGINE_EXPORT void QuorEngineUseTableAnswersRevision(std::uint64_t (*revision)(), void (*repeat)(const char*))
+{
+    qengine::EngineHost::UseTableAnswersRevision(revision, repeat);
+}
+
 // --- Standard edition --------------------------------------------------------
 
 ENGINE_EXPORT float QUORDLLVERSION()

@@ -342,6 +342,47 @@ void EngineHost::RemoveRunFiles(const std::vector<std::string>& names) const
             RemoveRunFile(names[i]);
 }
 
+namespace
+{
+// Both or neither.
+struct TableAnswerFunctions
+{
+    EngineHost::TableAnswersRevisionFn revision = nullptr;
+    EngineHost::RepeatTableRequestFn repeat = nullptr;
+};
+std::mutex g_tableAnswerLock;
+TableAnswerFunctions g_tableAnswers;
+
+TableAnswerFunctions TableAnswers()
+{
+    const std::lock_guard<std::mutex> lock(g_tableAnswerLock);
+    return g_tableAnswers;
+}
+} // namespace
+
+void EngineHost::UseTableAnswersRevision(TableAnswersRevisionFn revision, RepeatTableRequestFn repeat)
+{
+    const std::lock_guard<std::mutex> lock(g_tableAnswerLock);
+    g_tableAnswers =
+        revision != nullptr && repeat != nullptr ? TableAnswerFunctions{revision, repeat} : TableAnswerFunctions{};
+}
+
+std::uint64_t EngineHost::TableAnswersRevision() const
+{
+    const TableAnswerFunctions functions = TableAnswers();
+    if (functions.revision == nullptr || m_ownCallbacks != nullptr || m_callbacks->ReadModelTable == nullptr ||
+        m_callbacks->GetModelTableList == nullptr)
+        return 0;
+    return functions.revision();
+}
+
+void EngineHost::RepeatTableRequest(const std::string& name) const
+{
+    const TableAnswerFunctions functions = TableAnswers();
+    if (functions.repeat != nullptr && m_ownCallbacks == nullptr)
+        functions.repeat(Padded(name, kKeyWidth).c_str());
+}
+
 bool EngineHost::StopRequested() const
 {
     return m_callbacks->PumpMessages != nullptr && m_callbacks->PumpMessages() != 0;

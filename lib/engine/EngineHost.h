@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,20 @@ public:
 
     // The model's table list (slot 79).
     std::vector<std::string> TableList() const;
+    // The revision of the host's table answers (the program hands the
+    // function to the library when it loads it): equal non-zero revisions
+    // mean that every table request, the table list included, answers now
+    // as it did then and does nothing a request then did not already do;
+    // 0 vouches for nothing (no such function, a detached host, a host
+    // without table requests).
+    std::uint64_t TableAnswersRevision() const;
+    // Has the host do what a request for the table does beyond its answer,
+    // in place of a request that would answer as the last one under the
+    // same revision (a kept model's check without its requests).
+    void RepeatTableRequest(const std::string& name) const;
+    using TableAnswersRevisionFn = std::uint64_t (*)();
+    using RepeatTableRequestFn = void (*)(const char* tableName8);
+    static void UseTableAnswersRevision(TableAnswersRevisionFn revision, RepeatTableRequestFn repeat);
     // Reads a table through slot 48, growing the buffers until it fits.
     // The host's result code: 0 (also for a value beyond the float range,
     // with a warning), 10 when the model has no such table, another code

@@ -30,6 +30,11 @@ struct KeptGeneration
     std::map<std::string, double> estimates, distributions;
     std::shared_ptr<const GeneratedModel> model;
     std::vector<EngineIssue> issues;
+    // The host's revision of its table answers (EngineHost::
+    // TableAnswersRevision) taken before the tables were last read or
+    // checked for this generation; 0 when it vouched for nothing. Under
+    // g_lock.
+    mutable std::uint64_t revision = 0;
 };
 
 std::mutex g_lock;
@@ -45,6 +50,7 @@ std::map<std::string, std::shared_ptr<const KeptGeneration>> g_keptWithoutEstima
 // More folders than a run of the largest global models uses.
 constexpr std::size_t kMostKept = 64;
 std::atomic<long> g_reuses{0};
+std::atomic<long> g_checksSkipped{0};
 // The plants' folders whose own generation made the kept model since the
 // last global generation: the global generation that follows joins them
 // without asking for their tables a second time. Every global generation
@@ -168,9 +174,10 @@ bool CasePatchAllowed()
 
 std::shared_ptr<const KeptGeneration> MakeKept(const EngineHost& host, const RecursionState* state,
                                                std::shared_ptr<const GeneratedModel> model,
-                                               std::vector<EngineIssue> issues)
+                                               std::vector<EngineIssue> issues, std::uint64_t revision = 0)
 {
     auto kept = std::make_shared<KeptGeneration>();
+    kept->revision = revision;
     kept->folder = host.Folder();
     kept->modelName = host.ModelName();
     kept->modelType = host.ModelType();
@@ -213,11 +220,23 @@ bool SameInputs(const KeptGeneration& kept, const EngineHost& host, const Recurs
            kept.estimates == Estimates(state) && kept.distributions == Distributions(state);
 }
 
+std::uint64_t RevisionOf(const KeptGeneration& kept)
+{
+    const std::lock_guard<std::mutex> lock(g_lock);
+    return kept.revision;
+}
+
+void SetRevision(const KeptGeneration& kept, std::uint64_t revision)
+{
+    const std::lock_guard<std::mutex> lock(g_lock);
+    kept.revision = revision;
+}
+
 // A generation of its own, which takes the tables in `generated` as read;
 // kept when it succeeds.
 int GenerateAndKeep(const EngineHost& host, const RecursionState* state, std::shared_ptr<GeneratedModel> generated,
                     std::vector<EngineIssue>& own, std::shared_ptr<const GeneratedModel>& model,
-                    std::vector<EngineIssue>& issues)
+                    std::vector<EngineIssue>& issues, std::uint64_t revision)
 {
     const int result = ModelGenerator(host, state).Generate(*generated, own);
     if (result == ENGINE_OK)
@@ -232,7 +251,7 @@ int GenerateAndKeep(const EngineHost& host, const RecursionState* state, std::sh
     // that no reader of the shared model builds them.
     for (const InputTable& t : generated->tables)
         t.FindRow(std::string());
-    Keep(MakeKept(host, state, generated, std::move(own)));
+    Keep(MakeKept(host, state, generated, std::move(own), revision));
     model = std::move(generated);
     return ENGINE_OK;
 }
@@ -278,12 +297,33 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
     }
     auto generated = std::make_shared<GeneratedModel>();
     std::vector<EngineIssue> own;
+    // Taken before any table is asked for: a change while they are read
+    // shows as another revision at the next check.
+    const std::uint64_t revision = global || host.IsPlant() ? 0 : host.TableAnswersRevision();
     if (use == Use::Reuse && kept != nullptr && SameInputs(*kept, host, state))
     {
+        // The host's answers have not changed since the kept model's tables
+        // were read or checked: they would all be the same again, and the
+        // host does for each what its request would have done beside the
+        // answer (the tables it lacks answer nothing else). The pump is
+        // still asked once, as between the tables of a check.
+        if (revision != 0 && RevisionOf(*kept) == revision)
+        {
+            if (host.StopRequested())
+                return ENGINE_STOPPED;
+            for (const InputTable& t : kept->model->tables)
+                host.RepeatTableRequest(t.Name());
+            model = kept->model;
+            issues.insert(issues.end(), kept->issues.begin(), kept->issues.end());
+            ++g_reuses;
+            ++g_checksSkipped;
+            return ENGINE_OK;
+        }
         bool stopped = false;
         const bool holds = StillHolds(host, *kept->model, generated->tables, own, stopped);
         if (holds && (!global || GlobalGenerator::PlantsJoinedHold(host, state, *kept->model, stopped)))
         {
+            SetRevision(*kept, revision);
             model = kept->model;
             issues.insert(issues.end(), kept->issues.begin(), kept->issues.end());
             ++g_reuses;
@@ -296,7 +336,7 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
         if (holds)
             generated->tables = kept->model->tables;
     }
-    const int result = GenerateAndKeep(host, state, std::move(generated), own, model, issues);
+    const int result = GenerateAndKeep(host, state, std::move(generated), own, model, issues, revision);
     const std::lock_guard<std::mutex> lock(g_lock);
     if (global)
         g_generatedForJoin.clear();
@@ -374,11 +414,12 @@ int GenerationKeeper::GenerateCase(const EngineHost& host, std::uint64_t indexDi
     std::vector<EngineIssue> own;
     DirectChanges direct;
     bool stopped = false;
+    const std::uint64_t revision = host.IsPlant() ? 0 : host.TableAnswersRevision();
     if (!StillHolds(host, *base->model, generated->tables, own, stopped, &direct))
     {
         if (stopped)
             return ENGINE_STOPPED;
-        return GenerateAndKeep(host, nullptr, std::move(generated), own, model, issues);
+        return GenerateAndKeep(host, nullptr, std::move(generated), own, model, issues, revision);
     }
     if (direct.tables.empty())
     {
@@ -400,7 +441,7 @@ int GenerationKeeper::GenerateCase(const EngineHost& host, std::uint64_t indexDi
             auto again = std::make_shared<GeneratedModel>();
             again->tables = std::move(copy->tables);
             own.clear();
-            return GenerateAndKeep(host, nullptr, std::move(again), own, model, issues);
+            return GenerateAndKeep(host, nullptr, std::move(again), own, model, issues, revision);
         }
         // The case's cells may put an entry out of scale (or back in): its
         // warnings beyond the base's and the cells a failed solve names are
@@ -420,8 +461,9 @@ int GenerationKeeper::GenerateCase(const EngineHost& host, std::uint64_t indexDi
                                     i.row == found.row && i.column == found.column;
                          }))
             issues.push_back(found);
-    // Later entries of the case (its passes and listings) find it kept.
-    Keep(MakeKept(host, nullptr, model, base->issues));
+    // Later entries of the case (its passes and listings) find it kept,
+    // with the revision its tables were checked at.
+    Keep(MakeKept(host, nullptr, model, base->issues, revision));
     return ENGINE_OK;
 }
 
@@ -461,6 +503,11 @@ void GenerationKeeper::LeaveForProcessEnd()
 long GenerationKeeper::Reuses()
 {
     return g_reuses.load();
+}
+
+long GenerationKeeper::ChecksSkipped()
+{
+    return g_checksSkipped.load();
 }
 
 } // namespace qengine

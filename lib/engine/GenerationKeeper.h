@@ -10,6 +10,10 @@
 // tables the host said the model lacks, and the recursion estimates and
 // distributions it started from. Anything else that differs, and any
 // generation that failed or was stopped, means a generation of its own.
+// While the host's revision of its table answers (EngineHost::
+// TableAnswersRevision) is the one taken before the kept model's tables were
+// last read or checked, the check asks for none of them: they would all be
+// the same.
 // The kept model is shared and never changed: a caller that changes its
 // model works on a copy.
 #pragma once
@@ -82,6 +86,10 @@ public:
 
     // How many calls reused the kept model in this process (for tests).
     static long Reuses();
+    // How many of those reused it without asking for its tables again, the
+    // host's revision of its answers unchanged since they were read or
+    // checked (for tests).
+    static long ChecksSkipped();
 };
 
 } // namespace qengine

@@ -197,6 +197,7 @@ bool TryParseSettingDouble(const char* pszText, double& dValue)
 CSettingItem::CSettingItem(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage)
     : m_strName(pszName), m_nPage(nPage), m_nGroup(nGroup)
 {
+    NoteValueChange();
     if (pOwner != nullptr)
         pOwner->AddTail(this);
 }
@@ -254,7 +255,7 @@ BOOL CSettingStr::SetValue(const char* pszValue)
 {
     if (m_value.Compare(pszValue ? pszValue : "") == 0)
         return FALSE;
-    m_value = pszValue;
+    Store(m_value, CString(pszValue));
     return TRUE;
 }
 
@@ -272,13 +273,13 @@ CString CSettingInt::GetValueText() const
 
 void CSettingInt::SetValueText(const char* pszText)
 {
-    m_value = ParseSettingInt(pszText);
+    Store(m_value, ParseSettingInt(pszText));
 }
 
 BOOL CSettingInt::SetValue(int nValue)
 {
     BOOL changed = nValue != m_value ? TRUE : FALSE;
-    m_value = nValue;
+    Store(m_value, nValue);
     return changed;
 }
 
@@ -304,7 +305,7 @@ bool CSettingInt::AssignValueThroughText(const CSettingItem& source)
     if (same == nullptr)
         return CSettingItem::AssignValueThroughText(source);
     const bool changed = m_value != same->m_value;
-    m_value = same->m_value;
+    Store(m_value, same->m_value);
     return changed;
 }
 
@@ -319,7 +320,7 @@ bool CSettingDouble::AssignValueThroughText(const CSettingItem& source)
     const bool changed = std::memcmp(&m_value, &same->m_value, sizeof m_value) != 0;
     if (changed && !SurvivesSettingText(m_value))
         return CSettingItem::AssignValueThroughText(source);
-    m_value = same->m_value;
+    Store(m_value, same->m_value);
     return changed;
 }
 
@@ -330,14 +331,14 @@ CString CSettingDouble::GetValueText() const
 
 void CSettingDouble::SetValueText(const char* pszText)
 {
-    m_value = ParseSettingDouble(pszText);
+    Store(m_value, ParseSettingDouble(pszText));
 }
 
 BOOL CSettingDouble::SetValue(double dValue)
 {
     // A NaN compares unequal to everything, itself included.
     BOOL changed = !(dValue == m_value) ? TRUE : FALSE;
-    m_value = dValue;
+    Store(m_value, dValue);
     return changed;
 }
 
@@ -360,22 +361,22 @@ CString CSettingDateTime::GetValueText() const
 
 void CSettingDateTime::SetValueText(const char* pszText)
 {
+    COleDateTime next = m_value;
     if (pszText == nullptr || *pszText == '\0')
     {
-        m_value.m_dt = 0.0;
-        m_value.SetStatus(COleDateTime::valid);
-        return;
+        next.m_dt = 0.0;
+        next.SetStatus(COleDateTime::valid);
     }
-    COleDateTime parsed;
-    if (parsed.ParseDateTime(pszText, 0, 1033))
+    else if (COleDateTime parsed; parsed.ParseDateTime(pszText, 0, 1033))
     {
-        m_value = parsed;
-        m_value.SetStatus(COleDateTime::valid);
+        next = parsed;
+        next.SetStatus(COleDateTime::valid);
     }
     else
     {
-        m_value.SetStatus(COleDateTime::invalid);
+        next.SetStatus(COleDateTime::invalid);
     }
+    Store(m_value, next);
 }
 
 BOOL CSettingDateTime::SetValue(const COleDateTime& value)
@@ -387,6 +388,6 @@ BOOL CSettingDateTime::SetValue(const COleDateTime& value)
         changed = !(value.m_dt > m_value.m_dt - kHalfSecond && value.m_dt < m_value.m_dt + kHalfSecond) ? TRUE : FALSE;
     else if (value.GetStatus() != COleDateTime::null)
         changed = TRUE;
-    m_value = value;
+    Store(m_value, value);
     return changed;
 }

@@ -7,6 +7,8 @@
 #include "platform/afx/OleDateTime.h"
 #include "platform/afx/String.h"
 
+#include <atomic>
+#include <cstdint>
 #include <cstring>
 #include <typeinfo>
 
@@ -58,6 +60,12 @@ public:
     CSettingItem(const CSettingItem&) = delete;
     CSettingItem& operator=(const CSettingItem&) = delete;
 
+    // A count that moves whenever any item of any list is made or takes
+    // another value (a number's bits, a text's bytes, a date's status or
+    // bits): two equal counts mean that no setting of the process has
+    // changed in between.
+    static std::uint64_t ValueChanges() { return s_valueChanges.load(std::memory_order_relaxed); }
+
 protected:
     // The item as one of class T (a class without subclasses), or null: its
     // type compared once, for the hundreds of items a record's copy and its
@@ -71,7 +79,31 @@ protected:
     // Appends the item to pOwner (when not null).
     CSettingItem(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage);
 
+    static void NoteValueChange() { s_valueChanges.fetch_add(1, std::memory_order_relaxed); }
+    // The value stored; the change noted when its bytes differ.
+    template <class T>
+    static void Store(T& value, const T& next)
+    {
+        if (std::memcmp(&value, &next, sizeof value) != 0)
+            NoteValueChange();
+        value = next;
+    }
+    static void Store(CString& value, const CString& next)
+    {
+        if (value.GetLength() != next.GetLength() ||
+            std::memcmp(value.GetString(), next.GetString(), static_cast<std::size_t>(value.GetLength())) != 0)
+            NoteValueChange();
+        value = next;
+    }
+    static void Store(COleDateTime& value, const COleDateTime& next)
+    {
+        if (value.GetStatus() != next.GetStatus() || std::memcmp(&value.m_dt, &next.m_dt, sizeof value.m_dt) != 0)
+            NoteValueChange();
+        value = next;
+    }
+
 private:
+    static inline std::atomic<std::uint64_t> s_valueChanges{0};
     CString m_strName;
     int m_nPage;
     int m_nGroup;
@@ -84,11 +116,11 @@ public:
 
     int GetValueType() const override { return SETTING_TYPE_STRING; }
     CString GetValueText() const override { return m_value; }
-    void SetValueText(const char* pszText) override { m_value = pszText; }
+    void SetValueText(const char* pszText) override { Store(m_value, CString(pszText)); }
     void CopyValueFrom(const CSettingItem& source) override
     {
         if (const auto* same = SameClass<CSettingStr>(source))
-            m_value = same->m_value;
+            Store(m_value, same->m_value);
     }
     bool HoldsValueOf(const CSettingItem& source) const override
     {
@@ -118,7 +150,7 @@ public:
     void CopyValueFrom(const CSettingItem& source) override
     {
         if (const auto* same = SameClass<CSettingInt>(source))
-            m_value = same->m_value;
+            Store(m_value, same->m_value);
     }
     bool HoldsValueOf(const CSettingItem& source) const override
     {
@@ -149,7 +181,7 @@ public:
     void CopyValueFrom(const CSettingItem& source) override
     {
         if (const auto* same = SameClass<CSettingDouble>(source))
-            m_value = same->m_value;
+            Store(m_value, same->m_value);
     }
     bool HoldsValueOf(const CSettingItem& source) const override
     {
@@ -184,7 +216,7 @@ public:
     void CopyValueFrom(const CSettingItem& source) override
     {
         if (const auto* same = SameClass<CSettingDateTime>(source))
-            m_value = same->m_value;
+            Store(m_value, same->m_value);
     }
     bool HoldsValueOf(const CSettingItem& source) const override
     {

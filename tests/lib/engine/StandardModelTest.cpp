@@ -270,6 +270,57 @@ TEST_F(StandardModel, ACaseRecordLeavesOutOnlyTablesTheMatrixFilesHold)
     EXPECT_EQ(all.count("BUY"), 1u);
 }
 
+namespace
+{
+// The host's table requests, counted on their way to the host.
+int g_tableRequests = 0;
+QuorReadModelTableFn g_hostTableRequest = nullptr;
+int CountedTableRequest(const char* tableName, const char* modelName256, int maxRows, int maxColumns, int valueCapacity,
+                        int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows, int* columns, int* textColumns,
+                        char* rowKeys, char* columnKeys, char* texts, float* values, char* errorKey8,
+                        char* errorColumn8, int inputImage)
+{
+    ++g_tableRequests;
+    return g_hostTableRequest(tableName, modelName256, maxRows, maxColumns, valueCapacity, rowKeyWidth, columnKeyWidth,
+                              textWidth, rows, columns, textColumns, rowKeys, columnKeys, texts, values, errorKey8,
+                              errorColumn8, inputImage);
+}
+} // namespace
+
+// A listing entry checks the kept model; while the host's revision of its
+// answers stands since the last check, the check asks for none of its
+// tables and the listing is the same. Another current case moves the
+// revision: the next check asks for the tables again.
+TEST_F(StandardModel, AKeptModelIsCheckedWithoutItsTablesWhileTheHostsAnswersStand)
+{
+    ASSERT_TRUE(OpenModel("standard"));
+    ASSERT_EQ(Generate().result, 0) << MessageText();
+    ASSERT_EQ(Solve().result, 1);
+    ASSERT_EQ(Recurse("    ").result, 0);
+    QuorHostCallbackTable& callbacks = GetHostArea().callbacks;
+    g_hostTableRequest = callbacks.ReadModelTable;
+    callbacks.ReadModelTable = &CountedTableRequest;
+    struct Restore
+    {
+        QuorHostCallbackTable& callbacks;
+        ~Restore() { callbacks.ReadModelTable = g_hostTableRequest; }
+    } restore{callbacks};
+    const auto requestsOfListing = [&]
+    {
+        g_tableRequests = 0;
+        EXPECT_EQ(Report("RUN.LST", "SUMMARY").result, 0) << MessageText();
+        return g_tableRequests;
+    };
+    requestsOfListing();
+    const std::string listing = Read("RUN.LST");
+    EXPECT_EQ(requestsOfListing(), 0) << "nothing changed since the last check";
+    EXPECT_EQ(Read("RUN.LST"), listing + listing) << "the listing appended the same again";
+    SetCurrentCase(2, {{"SELL", "GSL", "PRICE", 95}});
+    EXPECT_GT(requestsOfListing(), 0) << "another current case";
+    EXPECT_EQ(requestsOfListing(), 0);
+    ClearCurrentCase();
+}
+
 TEST_F(StandardModel, ListingsShowTheResultLocaleFree)
 {
     ASSERT_TRUE(OpenModel("standard"));
