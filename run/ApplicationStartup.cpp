@@ -5,6 +5,7 @@
 #include "appcore/AppSession.h"
 #include "appcore/RecentFileList.h"
 #include "appcore/RunLog.h"
+#include "appcore/Services.h"
 #include "appcore/UnhandledExceptionLog.h"
 #include "host/HostCallbackTable.h"
 #include "run/ServiceInstallation.h"
@@ -13,14 +14,26 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/LocalTimeZone.h"
 #include "platform/os/MemoryTuning.h"
+#include "platform/os/OwnedFolder.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Path.h"
 #include "platform/os/SettingsStore.h"
+#include "results/export/ExportHooks.h"
 #include "util/ModelFolderFiles.h"
 #include "util/RegistryHelpers.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_MEMORY__)
+#define QUOR_END_THROUGH_EXIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define QUOR_END_THROUGH_EXIT 1
+#endif
+#endif
 
 namespace
 {
@@ -176,4 +189,25 @@ int ShutDownApplication()
         return 1;
     }
     return 0;
+}
+
+void EndConsoleProgram(int status)
+{
+    // In the order the end of the process takes them: the hooks installed
+    // after the services first (the server store sends the rows it holds),
+    // then the services, then the settings store (nothing to write unless a
+    // service changed a setting as it ended).
+    SetSqlServerStore(nullptr);
+    SetLegacyTablesWriter(nullptr);
+    Services::Get().Finish();
+    CSettingsStore::Global().Flush();
+    std::fflush(nullptr);
+#ifndef QUOR_END_THROUGH_EXIT
+    // A folder the process made for itself outside the model folder (the
+    // parallel road's session folder for the solver processes' launcher) is
+    // removed by its owner's destructor at the end: that end is taken then.
+    if (OwnedFoldersHeld() == 0)
+        ::_exit(status);
+#endif
+    std::exit(status);
 }

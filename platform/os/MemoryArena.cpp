@@ -1,5 +1,6 @@
 #include "platform/os/MemoryArena.h"
 
+#include "platform/os/MemoryTuning.h"
 #include "platform/os/SmallBlocks.h"
 
 #include <algorithm>
@@ -703,8 +704,10 @@ constinit thread_local bool t_heapReserved __attribute__((tls_model("initial-exe
 // it: the space stays in the heap (below its trim threshold) with no page of
 // it touched, and the heap grows into it with no call (with the mapping
 // threshold TuneMemoryAllocator sets; below it the block is mapped on its
-// own and the heap is left as it was). The main thread's heap grows by the
-// C library's own padding already.
+// own and the heap is left as it was). Its whole 2 MB spans are advised for
+// huge pages: the results writer filled the second of them with some 500
+// faults of 4 KB pages, a thread of a little work never reaches it. The main
+// thread's heap is grown by TuneMemoryAllocator.
 constexpr std::size_t kReservedHeap = std::size_t{4} << 20;
 
 [[gnu::noinline]] void ReserveThreadHeap()
@@ -715,6 +718,8 @@ constexpr std::size_t kReservedHeap = std::size_t{4} << 20;
     void* p = std::malloc(kReservedHeap);
     // Kept from being folded away with its free.
     asm volatile("" : : "r"(p) : "memory");
+    if (p != nullptr)
+        AdviseHugePages(p, kReservedHeap);
     std::free(p);
 }
 

@@ -2,16 +2,23 @@
 
 #include "platform/os/SmallBlocks.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #if defined(__GLIBC__)
 namespace
 {
 constexpr int kTrimThreshold = 8 << 20;
+// The space a heap is grown by ahead of its top (GrowHeapInHugePages), below
+// the trim threshold so that it stays.
+constexpr std::size_t kHeapAhead = std::size_t{4} << 20;
 // The freed top a heap keeps once the process is large (see ReleaseFreedMemory).
 constexpr int kLargeProcessTrimThreshold = 1 << 20;
 // The resident memory below which freed memory is not handed back.
@@ -49,6 +56,102 @@ void TuneMemoryAllocator()
     // to 256 MB in each made a run's memory climb with its cases.
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+    // A small run's main heap took some 680 faults of 4 KB pages.
+    GrowHeapInHugePages();
+#endif
+}
+
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+namespace
+{
+constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+constexpr std::uintptr_t kPage = 4096;
+// A block small enough to come from the heap's top without reaching its
+// next 2 MB span, large enough that no freed block serves it in a heap
+// that is still fresh.
+constexpr std::size_t kProbe = 64 << 10;
+
+// The blocks that hold the heaps' space below their 2 MB boundaries; kept
+// here, so that they stay reachable to the end.
+constexpr int kMostHeldBelow = 8;
+void* g_heldBelow[kMostHeldBelow] = {};
+std::atomic<int> g_nextHeldBelow{0};
+
+// The resident pages of [from, to), at most 2 MB; -1 when not known.
+int ResidentPages(std::uintptr_t from, std::uintptr_t to)
+{
+    unsigned char resident[kHugePage / kPage + 1];
+    const std::size_t pages = (to - from) / kPage;
+    if (pages > sizeof resident || ::mincore(reinterpret_cast<void*>(from), to - from, resident) != 0)
+        return -1;
+    int count = 0;
+    for (std::size_t i = 0; i < pages; ++i)
+        count += resident[i] & 1;
+    return count;
+}
+} // namespace
+#endif
+
+void GrowHeapInHugePages()
+{
+#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+    // A block from the heap's top: its address is where the heap fills on.
+    void* probe = std::malloc(kProbe);
+    // Kept from being folded away with its free.
+    asm volatile("" : : "r"(probe) : "memory");
+    if (probe == nullptr)
+        return;
+    const auto at = reinterpret_cast<std::uintptr_t>(probe);
+    const std::uintptr_t boundary = (at + kHugePage - 1) & ~(kHugePage - 1);
+    std::free(probe);
+    // The space up to the boundary goes to a block that is never freed nor
+    // touched (address space, no memory), so that the heap fills on from
+    // the boundary: only where that space is the heap's fresh top (no page
+    // of it resident but the two the probe's headers touched) and the block
+    // lands there. Its 16 bytes of header end at the probe's place.
+    const int slot = g_nextHeldBelow.load(std::memory_order_relaxed);
+    const std::uintptr_t fromPage = (at - 2 * sizeof(std::size_t)) & ~(kPage - 1);
+    if (boundary - at > 2 * kProbe && slot < kMostHeldBelow)
+    {
+        const int resident = ResidentPages(fromPage, boundary);
+        if (resident >= 0 && resident <= 2)
+        {
+            void* below = std::malloc(boundary - at - 2 * sizeof(std::size_t));
+            asm volatile("" : : "r"(below) : "memory");
+            int taken = slot;
+            if (reinterpret_cast<std::uintptr_t>(below) == at &&
+                g_nextHeldBelow.compare_exchange_strong(taken, slot + 1, std::memory_order_relaxed))
+                g_heldBelow[slot] = below;
+            else
+                std::free(below);
+        }
+    }
+    // The space ahead, taken and given back at once with no page touched
+    // (below the trim threshold, so that it stays): the heap grows into it
+    // with no call, its whole 2 MB spans advised for huge pages (the top's
+    // header, written past the block, lies past them).
+    void* ahead = std::malloc(kHeapAhead);
+    asm volatile("" : : "r"(ahead) : "memory");
+    if (ahead != nullptr)
+        AdviseHugePages(ahead, kHeapAhead);
+    std::free(ahead);
+#endif
+}
+
+void AdviseHugePages(void* block, std::size_t size)
+{
+#if defined(MADV_HUGEPAGE)
+    constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+    const auto at = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t from = (at + kHugePage - 1) & ~(kHugePage - 1);
+    const std::uintptr_t to = (at + size) & ~(kHugePage - 1);
+    // Advice only: a system without huge pages for such memory keeps its
+    // small ones, and the call's failure changes nothing.
+    if (to > from)
+        (void)::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    (void)block;
+    (void)size;
 #endif
 }
 

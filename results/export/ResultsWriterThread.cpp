@@ -1,5 +1,6 @@
 #include "results/export/ResultsWriterThread.h"
 
+#include "platform/os/MemoryTuning.h"
 #include "platform/os/SmallBlocks.h"
 
 #include <algorithm>
@@ -104,6 +105,9 @@ bool CResultsWriterThread::ReadBetween(const std::function<void()>& read, std::c
 
 void CResultsWriterThread::Loop()
 {
+    // The results file's pages, statements and rows fill megabytes of this
+    // thread's heap.
+    GrowHeapInHugePages();
     std::unique_lock<std::mutex> lock(m_mutex);
     for (;;)
     {

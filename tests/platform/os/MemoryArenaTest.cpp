@@ -547,37 +547,79 @@ TEST(MemoryArenaTest, OutsideAWindowFreedObjectsWaitForTheNextOnes)
 }
 
 #if defined(__GLIBC__)
+namespace
+{
+// A mapping of this process as /proc/self/smaps lists it.
+struct Mapping
+{
+    std::uintptr_t from = 0;
+    std::uintptr_t to = 0;
+    std::string access;
+    bool hugePagesAdvised = false; // "hg" among its VmFlags
+};
+
+std::vector<Mapping> Mappings()
+{
+    std::vector<Mapping> mappings;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    while (std::getline(smaps, line))
+    {
+        std::istringstream fields(line);
+        std::string first;
+        fields >> first;
+        const std::size_t dash = first.find('-');
+        if (dash != std::string::npos && first.find(':') == std::string::npos)
+        {
+            Mapping m;
+            m.from = std::stoull(first.substr(0, dash), nullptr, 16);
+            m.to = std::stoull(first.substr(dash + 1), nullptr, 16);
+            fields >> m.access;
+            mappings.push_back(m);
+        }
+        else if (first == "VmFlags:" && !mappings.empty())
+        {
+            for (std::string flag; fields >> flag;)
+                mappings.back().hugePagesAdvised |= flag == "hg";
+        }
+    }
+    return mappings;
+}
+} // namespace
+
 // A new thread's heap from the C library is grown by megabytes on its first
 // allocation, not a page at a time as it fills (with the program's
-// allocator settings, which serve such a block from the heap).
+// allocator settings, which serve such a block from the heap), and the
+// whole 2 MB spans of the space ahead are advised for huge pages.
 TEST(MemoryArenaTest, ANewThreadsHeapIsGrownAtOnce)
 {
     if (!kArenasBuiltIn)
         GTEST_SKIP() << "this build keeps the C++ library's allocation functions";
     TuneMemoryAllocator();
     std::size_t writable = 0;
+    std::size_t advised = 0;
     std::thread(
-        [&writable]
+        [&]
         {
             auto p = std::make_unique<int>(5);
             const auto at = reinterpret_cast<std::uintptr_t>(p.get());
-            // The writable span of the thread's heap around the allocation.
-            std::ifstream maps("/proc/self/maps");
-            std::string line;
-            while (std::getline(maps, line))
+            // The writable span of the thread's heap around the allocation,
+            // over the mappings the advice split it into.
+            std::uintptr_t end = 0;
+            for (const Mapping& m : Mappings())
             {
-                std::istringstream fields(line);
-                std::string range;
-                std::string access;
-                fields >> range >> access;
-                const std::size_t dash = range.find('-');
-                const std::uintptr_t from = std::stoull(range.substr(0, dash), nullptr, 16);
-                const std::uintptr_t to = std::stoull(range.substr(dash + 1), nullptr, 16);
-                if (from <= at && at < to && access.rfind("rw", 0) == 0)
-                    writable = to - from;
+                if (m.access.rfind("rw", 0) != 0 || !((m.from <= at && at < m.to) || (end != 0 && m.from == end)))
+                    continue;
+                writable += m.to - m.from;
+                advised += m.hugePagesAdvised ? m.to - m.from : 0;
+                end = m.to;
             }
         })
         .join();
     EXPECT_GE(writable, std::size_t{4} << 20);
+    if (std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled"))
+    {
+        EXPECT_EQ(advised, std::size_t{2} << 20);
+    }
 }
 #endif

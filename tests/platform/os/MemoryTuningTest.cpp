@@ -3,13 +3,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <malloc.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/mman.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -158,5 +165,124 @@ TEST(MemoryTuningTest, AThreadsFreedTopIsKeptOnlyByASmallProcess)
     for (void* block : held)
         std::free(block);
     TuneMemoryAllocator();
+}
+
+namespace
+{
+// The spans of [from, to) that /proc/self/smaps shows advised for huge
+// pages ("hg" among a mapping's VmFlags), each cut to [from, to).
+std::vector<std::pair<std::uintptr_t, std::uintptr_t>> AdvisedSpans(std::uintptr_t from, std::uintptr_t to,
+                                                                    const char* name = nullptr)
+{
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> spans;
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line;
+    std::uintptr_t start = 0;
+    std::uintptr_t end = 0;
+    bool named = true;
+    while (std::getline(smaps, line))
+    {
+        std::istringstream fields(line);
+        std::string first;
+        fields >> first;
+        const std::size_t dash = first.find('-');
+        if (dash != std::string::npos && first.find(':') == std::string::npos)
+        {
+            start = std::stoull(first.substr(0, dash), nullptr, 16);
+            end = std::stoull(first.substr(dash + 1), nullptr, 16);
+            named = name == nullptr || line.find(name) != std::string::npos;
+        }
+        else if (first == "VmFlags:" && named && line.find(" hg") != std::string::npos && start < to && from < end)
+            spans.emplace_back(std::max(start, from), std::min(end, to));
+    }
+    return spans;
+}
+
+bool HugePagesBuiltIn()
+{
+    return std::ifstream("/sys/kernel/mm/transparent_hugepage/enabled").good();
+}
+} // namespace
+
+// Only the whole 2 MB spans of a block are advised: a span that reaches
+// before or past the block may hold pages in use, which a huge page would
+// fill anew.
+TEST(MemoryTuningTest, HugePagesAreAdvisedForTheWhole2MbSpansOfABlock)
+{
+    if (!HugePagesBuiltIn())
+        GTEST_SKIP() << "no transparent huge pages in this system";
+    constexpr std::uintptr_t kMb = 1 << 20;
+    void* mapped = ::mmap(nullptr, 16 * kMb, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(mapped, MAP_FAILED);
+    const std::uintptr_t base = (reinterpret_cast<std::uintptr_t>(mapped) + 2 * kMb - 1) & ~(2 * kMb - 1);
+    struct Row
+    {
+        std::uintptr_t offset; // of the block from a 2 MB boundary
+        std::uintptr_t size;
+        std::uintptr_t advisedFrom; // offsets; equal: none
+        std::uintptr_t advisedTo;
+    };
+    const Row rows[] = {
+        {0, 4 * kMb, 0, 4 * kMb},     {4096, 4 * kMb, 2 * kMb, 4 * kMb}, {4096, 4 * kMb - 4096, 2 * kMb, 4 * kMb},
+        {4096, 4 * kMb - 8192, 0, 0}, {kMb, 5 * kMb, 2 * kMb, 6 * kMb},  {0, 2 * kMb - 4096, 0, 0}};
+    for (const Row& r : rows)
+    {
+        ASSERT_EQ(::madvise(reinterpret_cast<void*>(base), 8 * kMb, MADV_NOHUGEPAGE), 0);
+        AdviseHugePages(reinterpret_cast<void*>(base + r.offset), r.size);
+        const auto spans = AdvisedSpans(base, base + 8 * kMb);
+        SCOPED_TRACE(testing::Message() << "offset " << r.offset << ", size " << r.size);
+        if (r.advisedFrom == r.advisedTo)
+        {
+            EXPECT_TRUE(spans.empty());
+        }
+        else
+        {
+            ASSERT_EQ(spans.size(), 1u);
+            EXPECT_EQ(spans[0].first - base, r.advisedFrom);
+            EXPECT_EQ(spans[0].second - base, r.advisedTo);
+        }
+    }
+    ::munmap(mapped, 16 * kMb);
+}
+
+// The allocator's start-up grows the main thread's heap ahead of its top and
+// advises a whole 2 MB span of it for huge pages.
+TEST(MemoryTuningTest, TheMainHeapIsGrownAheadWithHugePagesAdvised)
+{
+    if (!HugePagesBuiltIn())
+        GTEST_SKIP() << "no transparent huge pages in this system";
+    ASSERT_EQ(::getpid(), ::gettid()) << "the test runs on the process's main thread";
+    TuneMemoryAllocator();
+    std::size_t advised = 0;
+    for (const auto& [from, to] : AdvisedSpans(0, UINTPTR_MAX, "[heap]"))
+        advised += to - from;
+    EXPECT_GE(advised, std::size_t{2} << 20);
+}
+
+// A heap grown in huge pages fills on from a 2 MB boundary, in a span
+// advised for them: the new thread's heap of a process of its own (a death
+// test's process, started anew), whose space ahead is fresh.
+TEST(MemoryTuningTest, AThreadsHeapGrownInHugePagesFillsOnFromA2MbBoundary)
+{
+    if (!HugePagesBuiltIn())
+        GTEST_SKIP() << "no transparent huge pages in this system";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TuneMemoryAllocator();
+            bool filled = false;
+            std::thread(
+                [&filled]
+                {
+                    GrowHeapInHugePages();
+                    void* p = std::malloc(64 << 10);
+                    const auto at = reinterpret_cast<std::uintptr_t>(p);
+                    filled = at % (std::uintptr_t{2} << 20) < 4096 && !AdvisedSpans(at, at + 1).empty();
+                    std::free(p);
+                })
+                .join();
+            std::_Exit(filled ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 #endif
