@@ -334,7 +334,6 @@ public:
     int m_nSubmodsSourceCount = 0;
     int m_nAssayLibSourceCount = 0;
     CModelSettingValues m_settings;
-    CModelSettingValues m_defaultSettings;
     CAutoDestructArray<CPtrArray, CQuorModelFileTable*> m_tables;
     CAutoDestructArray<CPtrArray, CServer*> m_servers;
     CArray<int, int> m_assayIds;

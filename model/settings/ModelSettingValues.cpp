@@ -38,7 +38,7 @@ CXdrSettingValues::CXdrSettingValues(CSettingItemList& outer) : m_list()
 }
 
 CModelSettingValues::CModelSettingValues()
-    : m_list()
+    : m_list(kSettingCount)
 #define QUOR_SETTING_STR(name, def) , m_##name(&m_list, 0, #name, 0, def)
 #define QUOR_SETTING_INT(name, def) , m_##name(&m_list, 0, #name, 0, def)
 #define QUOR_SETTING_DOUBLE(name, def) , m_##name(&m_list, 0, #name, 0, def)

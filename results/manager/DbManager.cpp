@@ -660,7 +660,7 @@ BOOL CDbManager::WriteSolution(bool bFirstCase)
         m_version.WriteTable();
         for (CDbEnumTable& t : m_referenceTables)
             t.WriteTable();
-        WriteSettingDefaults(e, m_pModel ? m_pModel->m_defaultSettings : GetDefaultModelSettings());
+        WriteSettingDefaults(e, GetDefaultModelSettings());
     }
     if (e.Tables().GetOpenDatabase())
         e.Tables().DeleteTableForRewrite("PrKpi");
