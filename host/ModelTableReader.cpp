@@ -412,8 +412,9 @@ public:
     }
 
     // GetTableSources of the model for the table, from the memo while its
-    // inputs hold; the table's entry, for Key.
-    Entry& Sources(const CQuorModelFile& model, const CString& tableName, CStringArray& paths, CStringArray& sheets)
+    // inputs hold: the table's entry, whose paths and sheets are the
+    // sources (valid until the next call), for Key.
+    Entry& Sources(const CQuorModelFile& model, const CString& tableName)
     {
         Entry& e = Find(model, tableName);
         const CQuorModelFileTable* table = model.FindTable(tableName);
@@ -437,8 +438,6 @@ public:
             }
             model.GetTableSources(tableName, e.paths, e.sheets);
         }
-        paths.Copy(e.paths);
-        sheets.Copy(e.sheets);
         return e;
     }
 
@@ -662,11 +661,23 @@ int ReadTable(const char* tableNameField, const char* modelName256, const Engine
         tableName = "BLNPROP";
     ctx.tableName = tableName;
 
-    // The sources.
-    CStringArray paths, sheets;
-    CTableSourcesMemo::Entry& memo = CTableSourcesMemo::Get().Sources(*model, tableName, paths, sheets);
-    if (!ReadSchedulingProductTable(*model, tableName, paths, sheets))
-        return TABLE_NOT_FOUND;
+    // The sources: the memo's, or a copy of them that a scheduling
+    // product's tables add their workbooks to.
+    CTableSourcesMemo::Entry& memo = CTableSourcesMemo::Get().Sources(*model, tableName);
+    const CStringArray* sourcePaths = &memo.paths;
+    const CStringArray* sourceSheets = &memo.sheets;
+    CStringArray productPaths, productSheets;
+    if (model->m_tiboTables.GetSize() > 0)
+    {
+        productPaths.Copy(memo.paths);
+        productSheets.Copy(memo.sheets);
+        if (!ReadSchedulingProductTable(*model, tableName, productPaths, productSheets))
+            return TABLE_NOT_FOUND;
+        sourcePaths = &productPaths;
+        sourceSheets = &productSheets;
+    }
+    const CStringArray& paths = *sourcePaths;
+    const CStringArray& sheets = *sourceSheets;
 
     CAssembledCase* current = cases.m_pCurrentCase;
     if (paths.GetSize() == 0 && !ctx.merge)

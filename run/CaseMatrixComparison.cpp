@@ -1,8 +1,11 @@
 #include "run/CaseMatrixComparison.h"
 
 #include "platform/lp/MpsReader.h"
+#include "platform/os/HeldWorkFiles.h"
 
 #include <map>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -59,20 +62,69 @@ std::vector<NamedSet> NamedSets(const lp::MpsModel& m)
     return sets;
 }
 
+// The base case's matrix as read, with what the comparison looks up in it.
+struct BaseMatrix
+{
+    // The bytes of the work file it was read from, while the run holds the
+    // file in memory: bytes never changed in place while another holds them.
+    std::shared_ptr<const std::string> bytes;
+    lp::MpsModel model;
+    std::unordered_map<std::string, int> rows, columns;
+    std::vector<NamedSet> sets;
+    std::vector<std::optional<Entries>> columnEntries; // each made when first asked for
+
+    const Entries& ColumnEntriesOf(int j)
+    {
+        std::optional<Entries>& e = columnEntries[static_cast<std::size_t>(j)];
+        if (!e)
+            e = ColumnEntries(model, j);
+        return *e;
+    }
+};
+
+// The base matrix read from `path`, or null (with `error`). Every case the
+// run generates again is compared with the same saved base matrix: while the
+// run holds it in memory, the one read from the same bytes serves again.
+std::shared_ptr<BaseMatrix> ReadBase(const std::string& path, std::string& error)
+{
+    thread_local std::shared_ptr<BaseMatrix> kept;
+    const std::shared_ptr<const std::string> held = heldfiles::Read(path);
+    if (held && kept && kept->bytes == held)
+        return kept;
+    kept.reset();
+    auto base = std::make_shared<BaseMatrix>();
+    const lp::MpsReader reader;
+    if (!(held ? reader.ReadText(*held, path, base->model, error) : reader.Read(path, base->model, error)))
+        return nullptr;
+    base->rows = RowsByName(base->model);
+    for (int j = 0; j < base->model.NumCols(); ++j)
+        base->columns.emplace(base->model.colNames[static_cast<std::size_t>(j)], j);
+    base->sets = NamedSets(base->model);
+    base->columnEntries.resize(static_cast<std::size_t>(base->model.NumCols()));
+    if (held)
+    {
+        base->bytes = held;
+        kept = base;
+    }
+    return base;
+}
+
 } // namespace
 
 bool CaseMatrixSolvesAsBase(const std::string& baseMatrixPath, const std::string& caseMatrixPath, bool& alike,
                             std::string& error)
 {
     alike = false;
-    lp::MpsModel base, current;
+    const std::shared_ptr<BaseMatrix> kept = ReadBase(baseMatrixPath, error);
+    lp::MpsModel current;
     const lp::MpsReader reader;
-    if (!reader.Read(baseMatrixPath, base, error) || !reader.Read(caseMatrixPath, current, error))
+    if (!kept || !reader.Read(caseMatrixPath, current, error))
         return false;
+    const lp::MpsModel& base = kept->model;
     // A special ordered set the case adds, drops or changes changes the solve.
-    if (NamedSets(base) != NamedSets(current))
+    if (kept->sets != NamedSets(current))
         return true;
-    const auto baseRows = RowsByName(base);
+    const auto& baseRows = kept->rows;
     const auto caseRows = RowsByName(current);
     // Every base row is in the case as it was; rows the case adds are noted.
     for (int i = 0; i < base.NumRows(); ++i)
@@ -89,9 +141,7 @@ bool CaseMatrixSolvesAsBase(const std::string& baseMatrixPath, const std::string
             current.rowNames[static_cast<std::size_t>(current.objectiveRow)])
         return true;
 
-    std::unordered_map<std::string, int> baseColumns;
-    for (int j = 0; j < base.NumCols(); ++j)
-        baseColumns.emplace(base.colNames[static_cast<std::size_t>(j)], j);
+    const auto& baseColumns = kept->columns;
     std::size_t shared = 0;
     for (int j = 0; j < current.NumCols(); ++j)
     {
@@ -103,7 +153,7 @@ bool CaseMatrixSolvesAsBase(const std::string& baseMatrixPath, const std::string
             const std::size_t b = static_cast<std::size_t>(it->second);
             ++shared;
             if (current.colType[c] != base.colType[b] || current.colLower[c] != base.colLower[b] ||
-                current.colUpper[c] != base.colUpper[b] || entries != ColumnEntries(base, it->second))
+                current.colUpper[c] != base.colUpper[b] || entries != kept->ColumnEntriesOf(it->second))
                 return true;
             continue;
         }

@@ -9,6 +9,39 @@
 
 #define QUOR_SETTING_NOW COleDateTime::GetCurrentTime()
 
+namespace
+{
+// The names of a record's items (those of the distributed-recursion record
+// aside), made once: every record's items refer to them.
+struct RecordNames
+{
+#define QUOR_SETTING_STR(name, def) const CString n_##name{#name};
+#define QUOR_SETTING_INT(name, def) const CString n_##name{#name};
+#define QUOR_SETTING_DOUBLE(name, def) const CString n_##name{#name};
+#define QUOR_SETTING_DATE(name, def) const CString n_##name{#name};
+#define QUOR_XDR_BEGIN()
+#define QUOR_XDR_END()
+#define QUOR_XDR_DOUBLE(name, def)
+#define QUOR_XDR_INT(name, def)
+#include "model/settings/ModelSettings.def"
+#undef QUOR_SETTING_STR
+#undef QUOR_SETTING_INT
+#undef QUOR_SETTING_DOUBLE
+#undef QUOR_SETTING_DATE
+#undef QUOR_XDR_BEGIN
+#undef QUOR_XDR_END
+#undef QUOR_XDR_DOUBLE
+#undef QUOR_XDR_INT
+};
+
+// Made by the first record built, so that it is destroyed after every record.
+const RecordNames& Names()
+{
+    static const RecordNames names;
+    return names;
+}
+} // namespace
+
 CXdrSettingValues::CXdrSettingValues(CSettingItemList& outer) : m_list()
 #define QUOR_SETTING_STR(name, def)
 #define QUOR_SETTING_INT(name, def)
@@ -38,11 +71,11 @@ CXdrSettingValues::CXdrSettingValues(CSettingItemList& outer) : m_list()
 }
 
 CModelSettingValues::CModelSettingValues()
-    : m_list()
-#define QUOR_SETTING_STR(name, def) , m_##name(&m_list, 0, #name, 0, def)
-#define QUOR_SETTING_INT(name, def) , m_##name(&m_list, 0, #name, 0, def)
-#define QUOR_SETTING_DOUBLE(name, def) , m_##name(&m_list, 0, #name, 0, def)
-#define QUOR_SETTING_DATE(name, def) , m_##name(&m_list, 0, #name, 0, def)
+    : m_list(kSettingCount)
+#define QUOR_SETTING_STR(name, def) , m_##name(&m_list, 0, CSettingName::Shared(Names().n_##name), 0, def)
+#define QUOR_SETTING_INT(name, def) , m_##name(&m_list, 0, CSettingName::Shared(Names().n_##name), 0, def)
+#define QUOR_SETTING_DOUBLE(name, def) , m_##name(&m_list, 0, CSettingName::Shared(Names().n_##name), 0, def)
+#define QUOR_SETTING_DATE(name, def) , m_##name(&m_list, 0, CSettingName::Shared(Names().n_##name), 0, def)
 #define QUOR_XDR_BEGIN() , m_xdr(m_list)
 #define QUOR_XDR_END()
 #define QUOR_XDR_DOUBLE(name, def)

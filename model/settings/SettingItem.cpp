@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -194,8 +195,9 @@ bool TryParseSettingDouble(const char* pszText, double& dValue)
 
 // ---------------------------------------------------------------------------
 
-CSettingItem::CSettingItem(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage)
-    : m_strName(pszName), m_nPage(nPage), m_nGroup(nGroup)
+CSettingItem::CSettingItem(CSettingItemList* pOwner, int nGroup, CSettingName name, int nPage)
+    : m_strOwnName(std::move(name.m_own)), m_pName(name.m_shared != nullptr ? name.m_shared : &m_strOwnName),
+      m_nPage(nPage), m_nGroup(nGroup)
 {
     NoteValueChange();
     if (pOwner != nullptr)
@@ -240,14 +242,14 @@ CString CSettingItem::FormatInvalidValueMessage(const char* pszText) const
     }
     CString msg;
     msg.Format("The value \"%s\" of the setting \"%s\" is not %s.",
-               MaskedSettingValue(m_strName, CString(pszText ? pszText : "")).GetString(), m_strName.GetString(), kind);
+               MaskedSettingValue(GetName(), CString(pszText ? pszText : "")).GetString(), GetName().GetString(), kind);
     return msg;
 }
 
 // ---------------------------------------------------------------------------
 
-CSettingStr::CSettingStr(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage, const char* pszValue)
-    : CSettingItem(pOwner, nGroup, pszName, nPage), m_value(pszValue)
+CSettingStr::CSettingStr(CSettingItemList* pOwner, int nGroup, CSettingName name, int nPage, const char* pszValue)
+    : CSettingItem(pOwner, nGroup, std::move(name), nPage), m_value(pszValue)
 {
 }
 
@@ -261,8 +263,8 @@ BOOL CSettingStr::SetValue(const char* pszValue)
 
 // ---------------------------------------------------------------------------
 
-CSettingInt::CSettingInt(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage, int nValue)
-    : CSettingItem(pOwner, nGroup, pszName, nPage), m_value(nValue)
+CSettingInt::CSettingInt(CSettingItemList* pOwner, int nGroup, CSettingName name, int nPage, int nValue)
+    : CSettingItem(pOwner, nGroup, std::move(name), nPage), m_value(nValue)
 {
 }
 
@@ -285,8 +287,8 @@ BOOL CSettingInt::SetValue(int nValue)
 
 // ---------------------------------------------------------------------------
 
-CSettingDouble::CSettingDouble(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage, double dValue)
-    : CSettingItem(pOwner, nGroup, pszName, nPage), m_value(dValue)
+CSettingDouble::CSettingDouble(CSettingItemList* pOwner, int nGroup, CSettingName name, int nPage, double dValue)
+    : CSettingItem(pOwner, nGroup, std::move(name), nPage), m_value(dValue)
 {
 }
 
@@ -344,9 +346,9 @@ BOOL CSettingDouble::SetValue(double dValue)
 
 // ---------------------------------------------------------------------------
 
-CSettingDateTime::CSettingDateTime(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage,
+CSettingDateTime::CSettingDateTime(CSettingItemList* pOwner, int nGroup, CSettingName name, int nPage,
                                    const COleDateTime& value)
-    : CSettingItem(pOwner, nGroup, pszName, nPage), m_value(value)
+    : CSettingItem(pOwner, nGroup, std::move(name), nPage), m_value(value)
 {
 }
 

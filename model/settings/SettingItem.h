@@ -14,6 +14,28 @@
 
 class CSettingItemList;
 
+// A setting's name as an item is built with it: a text the item keeps of its
+// own, or (Shared) one that outlives the item and that the item refers to,
+// as the names a settings record's items are built with, made once.
+class CSettingName
+{
+public:
+    CSettingName(const char* pszName) : m_own(pszName) {}
+    CSettingName(const CString& name) : m_own(name) {}
+    static CSettingName Shared(const CString& name)
+    {
+        CSettingName shared;
+        shared.m_shared = &name;
+        return shared;
+    }
+
+private:
+    CSettingName() = default;
+    friend class CSettingItem;
+    CString m_own;
+    const CString* m_shared = nullptr;
+};
+
 // Value type codes; other Parts compare the numbers.
 enum SettingValueType
 {
@@ -46,7 +68,7 @@ public:
     // the same class skip the texts where they make no difference.
     virtual bool AssignValueThroughText(const CSettingItem& source);
 
-    const CString& GetName() const { return m_strName; }
+    const CString& GetName() const { return *m_pName; }
     int GetPage() const { return m_nPage; }
     int GetGroup() const { return m_nGroup; }
 
@@ -77,7 +99,7 @@ protected:
     }
 
     // Appends the item to pOwner (when not null).
-    CSettingItem(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage);
+    CSettingItem(CSettingItemList* pOwner, int nGroup, CSettingName name, int nPage);
 
     static void NoteValueChange() { s_valueChanges.fetch_add(1, std::memory_order_relaxed); }
     // The value stored; the change noted when its bytes differ.
@@ -104,7 +126,8 @@ protected:
 
 private:
     static inline std::atomic<std::uint64_t> s_valueChanges{0};
-    CString m_strName;
+    CString m_strOwnName;   // the name, unless the item refers to a shared one
+    const CString* m_pName; // the name: m_strOwnName or the shared one
     int m_nPage;
     int m_nGroup;
 };
@@ -112,7 +135,7 @@ private:
 class CSettingStr final : public CSettingItem
 {
 public:
-    CSettingStr(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage, const char* pszValue);
+    CSettingStr(CSettingItemList* pOwner, int nGroup, CSettingName name, int nPage, const char* pszValue);
 
     int GetValueType() const override { return SETTING_TYPE_STRING; }
     CString GetValueText() const override { return m_value; }
@@ -142,7 +165,7 @@ private:
 class CSettingInt final : public CSettingItem
 {
 public:
-    CSettingInt(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage, int nValue);
+    CSettingInt(CSettingItemList* pOwner, int nGroup, CSettingName name, int nPage, int nValue);
 
     int GetValueType() const override { return SETTING_TYPE_INT; }
     CString GetValueText() const override;
@@ -172,7 +195,7 @@ private:
 class CSettingDouble final : public CSettingItem
 {
 public:
-    CSettingDouble(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage, double dValue);
+    CSettingDouble(CSettingItemList* pOwner, int nGroup, CSettingName name, int nPage, double dValue);
 
     int GetValueType() const override { return SETTING_TYPE_DOUBLE; }
     // "%.15g", locale-independent.
@@ -204,7 +227,7 @@ private:
 class CSettingDateTime final : public CSettingItem
 {
 public:
-    CSettingDateTime(CSettingItemList* pOwner, int nGroup, const char* pszName, int nPage, const COleDateTime& value);
+    CSettingDateTime(CSettingItemList* pOwner, int nGroup, CSettingName name, int nPage, const COleDateTime& value);
 
     int GetValueType() const override { return SETTING_TYPE_DATETIME; }
     // Empty for the zero date (valid and within half a second of day 0) and

@@ -24,6 +24,9 @@ class CSettingItemList : public CTypedPtrList<CPtrList, CSettingItem*>
 {
 public:
     CSettingItemList() : CTypedPtrList<CPtrList, CSettingItem*>(10) {}
+    // A list whose first `items` nodes are made in one allocation (a
+    // record's items, whose number is fixed).
+    explicit CSettingItemList(int items) : CTypedPtrList<CPtrList, CSettingItem*>(10) { ReserveNodes(items); }
     CSettingItemList(const CSettingItemList&) = delete;
     CSettingItemList& operator=(const CSettingItemList&) = delete;
 

@@ -9,6 +9,10 @@
 #include "platform/afx/CollectionHelpers.h"
 #include "platform/afx/Object.h"
 
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <new>
 #include <utility>
 
 template <class TYPE, class ARG_TYPE = const TYPE&>
@@ -26,7 +30,8 @@ public:
     typedef TYPE BASE_TYPE;
     typedef ARG_TYPE BASE_ARG_TYPE;
 
-    // The block size is the framework's node-allocation step; nodes are allocated one by one here.
+    // The block size is the framework's node-allocation step; nodes are
+    // allocated one by one here, or from the room ReserveNodes made.
     explicit CListCore(int nBlockSize = 10) : m_nBlockSize(nBlockSize) {}
     CListCore(const CListCore&) = delete;
     CListCore& operator=(const CListCore&) = delete;
@@ -83,11 +88,12 @@ public:
         while (pNode)
         {
             CNode* pNext = pNode->pNext;
-            delete pNode;
+            FreeNode(pNode);
             pNode = pNext;
         }
         m_pNodeHead = m_pNodeTail = nullptr;
         m_nCount = 0;
+        m_pRoom.reset();
     }
 
     // Iteration
@@ -128,14 +134,14 @@ public:
     POSITION InsertBefore(POSITION position, ARG_TYPE newElement)
     {
         CNode* pOld = position ? FromPos(position) : m_pNodeHead;
-        CNode* pNew = new CNode{pOld, pOld ? pOld->pPrev : m_pNodeTail, TYPE(newElement)};
+        CNode* pNew = NewNode(pOld, pOld ? pOld->pPrev : m_pNodeTail, newElement);
         Link(pNew);
         return ToPos(pNew);
     }
     POSITION InsertAfter(POSITION position, ARG_TYPE newElement)
     {
         CNode* pOld = position ? FromPos(position) : m_pNodeTail;
-        CNode* pNew = new CNode{pOld ? pOld->pNext : m_pNodeHead, pOld, TYPE(newElement)};
+        CNode* pNew = NewNode(pOld ? pOld->pNext : m_pNodeHead, pOld, newElement);
         Link(pNew);
         return ToPos(pNew);
     }
@@ -162,6 +168,18 @@ public:
     }
 
 protected:
+    // Makes room for the next nNodes nodes in one allocation, for a list
+    // whose length is known as it is built (the hundreds of items of a
+    // settings record): the nodes added next are taken from it in turn. A
+    // node of the room is not freed when its element is removed; the room
+    // goes once the list is emptied (RemoveAll, the destructor). Only an
+    // empty list without a room makes one.
+    void ReserveNodes(int nNodes)
+    {
+        if (m_nCount == 0 && !m_pRoom && nNodes > 0)
+            m_pRoom = std::make_unique<CRoom>(static_cast<std::size_t>(nNodes));
+    }
+
     static POSITION ToPos(CNode* pNode) { return reinterpret_cast<POSITION>(pNode); }
     static CNode* FromPos(POSITION pos)
     {
@@ -199,11 +217,46 @@ protected:
         else
             m_pNodeTail = pOld->pPrev;
         --m_nCount;
-        delete pOld;
+        FreeNode(pOld);
+    }
+
+    // Storage for nodes, constructed in it in turn (ReserveNodes).
+    struct CRoom
+    {
+        explicit CRoom(std::size_t n) : begin(std::allocator<CNode>().allocate(n)), next(begin), end(begin + n) {}
+        ~CRoom() { std::allocator<CNode>().deallocate(begin, static_cast<std::size_t>(end - begin)); }
+        CRoom(const CRoom&) = delete;
+        CRoom& operator=(const CRoom&) = delete;
+        bool Holds(const CNode* p) const
+        {
+            return !std::less<const CNode*>()(p, begin) && std::less<const CNode*>()(p, end);
+        }
+        CNode* begin;
+        CNode* next;
+        CNode* end;
+    };
+
+    CNode* NewNode(CNode* pNext, CNode* pPrev, ARG_TYPE newElement)
+    {
+        if (m_pRoom && m_pRoom->next != m_pRoom->end)
+        {
+            CNode* pNew = ::new (static_cast<void*>(m_pRoom->next)) CNode{pNext, pPrev, TYPE(newElement)};
+            ++m_pRoom->next;
+            return pNew;
+        }
+        return new CNode{pNext, pPrev, TYPE(newElement)};
+    }
+    void FreeNode(CNode* pNode)
+    {
+        if (m_pRoom && m_pRoom->Holds(pNode))
+            pNode->~CNode();
+        else
+            delete pNode;
     }
 
     CNode* m_pNodeHead = nullptr;
     CNode* m_pNodeTail = nullptr;
     int m_nCount = 0;
     int m_nBlockSize;
+    std::unique_ptr<CRoom> m_pRoom;
 };

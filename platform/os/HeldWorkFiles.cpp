@@ -43,9 +43,14 @@ struct Holding
     std::mutex mutex;
     bool active = false;
     std::vector<std::string> folders; // absolute, lexically normal
-    std::vector<std::string> names;   // lower case
+    // The held names in lower case, by their length: a name is compared
+    // only with those of its own length.
+    std::vector<std::vector<std::string>> namesBySize;
     std::map<std::string, HeldFile> files;
     std::uint64_t writes = 0;
+    // The keys of the path or two asked about last, made in place under
+    // the mutex.
+    std::string key, otherKey;
 };
 
 Holding& TheHolding()
@@ -95,42 +100,61 @@ bool IsNormalAbsolute(std::string_view folder)
     }
 }
 
-// The key of a held path (its name in lower case), or empty when the path is
-// not held. The caller holds the mutex. Every read, write and look-up of a
-// work file asks it, so a path whose folder is already absolute and normal
-// is taken apart as text.
-std::string KeyOf(const Holding& h, const std::string& utf8Path)
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether `name` (in any case) is the held name `held` (in lower case), a
+// '?' of which stands for any one character.
+bool NameMatches(std::string_view held, std::string_view name)
+{
+    for (std::size_t i = 0; i < held.size(); ++i)
+        if (held[i] != '?' && held[i] != LowerAscii(name[i]))
+            return false;
+    return true;
+}
+
+// The key of a held path (its folder, '/' and its name in lower case) into
+// `key`; false, and `key` left as it was, when the path is not held. The
+// caller holds the mutex. Every read, write and look-up of a work file asks
+// it, so a path is taken apart as text without a copy: its name compared
+// with the held names of its length, its folder with the holding's, which
+// are spelled as NormalFolder spells them (a folder otherwise spelled is
+// made normal first).
+bool KeyOf(const Holding& h, std::string_view utf8Path, std::string& key)
 {
     if (!h.active || utf8Path.empty())
-        return {};
+        return false;
     const std::size_t slash = utf8Path.rfind('/');
-    const std::string name =
-        Lower(slash == std::string::npos ? std::string_view(utf8Path) : std::string_view(utf8Path).substr(slash + 1));
-    // A '?' of a held name stands for any one character.
-    const auto matches = [&name](const std::string& held)
-    {
-        if (held.size() != name.size())
-            return false;
-        for (std::size_t i = 0; i < held.size(); ++i)
-            if (held[i] != name[i] && held[i] != '?')
-                return false;
-        return true;
-    };
-    if (std::find_if(h.names.begin(), h.names.end(), matches) == h.names.end())
-        return {};
+    const std::string_view name = slash == std::string_view::npos ? utf8Path : utf8Path.substr(slash + 1);
+    if (name.size() >= h.namesBySize.size())
+        return false;
+    const std::vector<std::string>& sameSize = h.namesBySize[name.size()];
+    if (std::none_of(sameSize.begin(), sameSize.end(),
+                     [name](const std::string& held) { return NameMatches(held, name); }))
+        return false;
     const std::string_view parent =
-        slash == std::string::npos ? std::string_view() : std::string_view(utf8Path).substr(0, slash == 0 ? 1 : slash);
-    std::string folder;
-    if (IsNormalAbsolute(parent))
-        folder = parent;
-    else
+        slash == std::string_view::npos ? std::string_view() : utf8Path.substr(0, slash == 0 ? 1 : slash);
+    auto folder = std::find(h.folders.begin(), h.folders.end(), parent);
+    if (folder == h.folders.end())
     {
+        // Spelled as NormalFolder spells it, the parent is no other folder.
+        if (IsNormalAbsolute(parent))
+            return false;
         const std::filesystem::path p(utf8Path);
-        folder = NormalFolder(p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path());
+        folder = std::find(h.folders.begin(), h.folders.end(),
+                           NormalFolder(p.parent_path().empty() ? std::filesystem::path(".") : p.parent_path()));
+        if (folder == h.folders.end())
+            return false;
     }
-    if (std::find(h.folders.begin(), h.folders.end(), folder) == h.folders.end())
-        return {};
-    return folder + '/' + name;
+    key.assign(*folder);
+    key += '/';
+    const std::size_t start = key.size();
+    key.append(name);
+    for (std::size_t i = start; i < key.size(); ++i)
+        key[i] = LowerAscii(key[i]);
+    return true;
 }
 
 } // namespace
@@ -148,9 +172,13 @@ CHeldWorkFiles::CHeldWorkFiles(const std::string& folderUtf8, const std::vector<
         return;
     h.active = m_active = true;
     h.folders.assign(1, NormalFolder(folderUtf8));
-    h.names.clear();
+    h.namesBySize.clear();
     for (const std::string& n : names)
-        h.names.push_back(Lower(n));
+    {
+        if (h.namesBySize.size() <= n.size())
+            h.namesBySize.resize(n.size() + 1);
+        h.namesBySize[n.size()].push_back(Lower(n));
+    }
     h.files.clear();
 }
 
@@ -164,7 +192,7 @@ CHeldWorkFiles::~CHeldWorkFiles()
     const std::lock_guard<std::mutex> lock(h.mutex);
     h.active = false;
     h.files.clear();
-    h.names.clear();
+    h.namesBySize.clear();
 }
 
 void CHeldWorkFiles::AddFolder(const std::string& folderUtf8)
@@ -239,11 +267,11 @@ bool FlushHeld(std::string& err)
 namespace
 {
 
-bool LocalIsHeld(const std::string& utf8Path)
+bool LocalIsHeld(std::string_view utf8Path)
 {
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
-    return !KeyOf(h, utf8Path).empty();
+    return KeyOf(h, utf8Path, h.key);
 }
 
 // Keeps the files in memory within kHeldTotalLimit: past it the file written
@@ -287,13 +315,13 @@ void KeepWithinTotalLimit(Holding& h, const std::string& keep)
 // the file no longer held) when the path is outside the holding or the bytes
 // are over the limit of one file.
 template <typename Place>
-bool HoldBytes(const std::string& utf8Path, std::size_t size, Place place)
+bool HoldBytes(std::string_view utf8Path, std::size_t size, Place place)
 {
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
-    const std::string key = KeyOf(h, utf8Path);
-    if (key.empty())
+    if (!KeyOf(h, utf8Path, h.key))
         return false;
+    const std::string& key = h.key;
     if (size > kHeldFileLimit)
     {
         h.files.erase(key);
@@ -309,7 +337,7 @@ bool HoldBytes(const std::string& utf8Path, std::size_t size, Place place)
     return true;
 }
 
-bool LocalWrite(const std::string& utf8Path, std::string bytes)
+bool LocalWrite(std::string_view utf8Path, std::string bytes)
 {
     return HoldBytes(utf8Path, bytes.size(),
                      [&](HeldFile& f) { f.bytes = std::make_shared<std::string>(std::move(bytes)); });
@@ -320,7 +348,7 @@ bool LocalWrite(const std::string& utf8Path, std::string bytes)
 // their room fits: a work file written again at every case (the table
 // cache, the solution) was copied into fresh memory each time, its pages
 // faulted in anew while the last copy's stood freed.
-bool LocalWriteCopy(const std::string& utf8Path, std::string_view bytes)
+bool LocalWriteCopy(std::string_view utf8Path, std::string_view bytes)
 {
     return HoldBytes(utf8Path, bytes.size(),
                      [&](HeldFile& f)
@@ -335,30 +363,30 @@ bool LocalWriteCopy(const std::string& utf8Path, std::string_view bytes)
                      });
 }
 
-std::shared_ptr<const std::string> LocalRead(const std::string& utf8Path)
+std::shared_ptr<const std::string> LocalRead(std::string_view utf8Path)
 {
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
-    const std::string key = KeyOf(h, utf8Path);
-    const auto it = key.empty() ? h.files.end() : h.files.find(key);
+    const auto it = KeyOf(h, utf8Path, h.key) ? h.files.find(h.key) : h.files.end();
     return it == h.files.end() ? nullptr : it->second.bytes;
 }
 
-bool LocalRemove(const std::string& utf8Path)
+bool LocalRemove(std::string_view utf8Path)
 {
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
-    const std::string key = KeyOf(h, utf8Path);
-    return !key.empty() && h.files.erase(key) > 0;
+    return KeyOf(h, utf8Path, h.key) && h.files.erase(h.key) > 0;
 }
 
 bool Transfer(const std::string& fromUtf8, const std::string& toUtf8, bool move)
 {
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
-    const std::string from = KeyOf(h, fromUtf8), to = KeyOf(h, toUtf8);
-    const auto it = from.empty() ? h.files.end() : h.files.find(from);
-    if (it == h.files.end() || to.empty())
+    const bool fromHeld = KeyOf(h, fromUtf8, h.otherKey);
+    const bool toHeld = KeyOf(h, toUtf8, h.key);
+    const std::string &from = h.otherKey, &to = h.key;
+    const auto it = fromHeld ? h.files.find(from) : h.files.end();
+    if (it == h.files.end() || !toHeld)
         return false;
     if (from == to)
         return true;
@@ -384,16 +412,16 @@ namespace
 // its own copy of this unit, whose holding would be another).
 int BridgeIsHeld(const char* path, std::size_t length)
 {
-    return LocalIsHeld(std::string(path, length)) ? 1 : 0;
+    return LocalIsHeld(std::string_view(path, length)) ? 1 : 0;
 }
 int BridgeWrite(const char* path, std::size_t length, const char* bytes, std::size_t size)
 {
-    return LocalWriteCopy(std::string(path, length), std::string_view(bytes, size)) ? 1 : 0;
+    return LocalWriteCopy(std::string_view(path, length), std::string_view(bytes, size)) ? 1 : 0;
 }
 int BridgeRead(const char* path, std::size_t length, void* sink,
                void (*put)(void* sink, const char* bytes, std::size_t size))
 {
-    const std::shared_ptr<const std::string> bytes = LocalRead(std::string(path, length));
+    const std::shared_ptr<const std::string> bytes = LocalRead(std::string_view(path, length));
     if (!bytes)
         return 0;
     put(sink, bytes->data(), bytes->size());
@@ -401,12 +429,12 @@ int BridgeRead(const char* path, std::size_t length, void* sink,
 }
 int BridgeRemove(const char* path, std::size_t length)
 {
-    return LocalRemove(std::string(path, length)) ? 1 : 0;
+    return LocalRemove(std::string_view(path, length)) ? 1 : 0;
 }
 
 int BridgeInMemory(const char* path, std::size_t length)
 {
-    return LocalRead(std::string(path, length)) != nullptr ? 1 : 0;
+    return LocalRead(std::string_view(path, length)) != nullptr ? 1 : 0;
 }
 
 constexpr QuorHeldWorkFilesBridge kBridge = {&BridgeIsHeld, &BridgeWrite, &BridgeRead, &BridgeRemove, &BridgeInMemory};

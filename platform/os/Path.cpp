@@ -810,14 +810,15 @@ BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actua
     parts.erase(std::remove(parts.begin(), parts.end(), std::string(".")), parts.end());
     if (parts.empty())
         return FALSE;
+    const std::string dir = PathToUtf8(folder);
     // A work file the run holds in memory is there as the name spells it.
-    if (parts.size() == 1 && heldfiles::InMemory(JoinFs(PathToUtf8(folder), parts[0])))
+    if (parts.size() == 1 && heldfiles::InMemory(JoinFs(dir, parts[0])))
     {
         actual = PathFromUtf8(parts[0]);
         return TRUE;
     }
     std::vector<std::string> found;
-    if (Walk(PathToUtf8(folder), parts, found) != parts.size())
+    if (Walk(dir, parts, found) != parts.size())
         return FALSE;
     std::string joined;
     for (const auto& f : found)

@@ -1,5 +1,6 @@
 #include "run/CaseMatrixComparison.h"
 
+#include "platform/os/HeldWorkFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -73,4 +74,33 @@ TEST(CaseMatrixComparison, WhatACaseAddsChangesNothingOnlyWhenItStaysOutOfTheSol
     std::string error;
     EXPECT_FALSE(CaseMatrixSolvesAsBase(base, dir.File("missing.mps"), alike, error));
     EXPECT_FALSE(alike);
+}
+
+// The base matrix a run holds in memory is compared as it stands at each
+// comparison: written again between two, the new bytes count.
+TEST(CaseMatrixComparison, AHeldBaseMatrixWrittenAgainIsComparedAsWritten)
+{
+    testsupport::TempFolder dir;
+    heldfiles::CHeldWorkFiles held(dir.str(), {"base.mps", "case.mps"});
+    const std::string base = dir.File("base.mps"), changed = dir.File("case.mps");
+    ASSERT_TRUE(heldfiles::Write(base, kBase));
+    ASSERT_TRUE(heldfiles::Write(changed, kBase));
+    bool alike = false;
+    std::string error;
+    ASSERT_TRUE(CaseMatrixSolvesAsBase(base, changed, alike, error)) << error;
+    EXPECT_TRUE(alike);
+    std::string tighter = kBase;
+    tighter.replace(tighter.find("100\n"), 3, " 50");
+    for (const bool again : {false, true})
+    {
+        SCOPED_TRACE(again ? "compared again" : "compared first");
+        ASSERT_TRUE(heldfiles::Write(base, tighter));
+        ASSERT_TRUE(CaseMatrixSolvesAsBase(base, changed, alike, error)) << error;
+        EXPECT_FALSE(alike);
+        ASSERT_TRUE(CaseMatrixSolvesAsBase(base, base, alike, error)) << error;
+        EXPECT_TRUE(alike);
+    }
+    ASSERT_TRUE(heldfiles::Write(base, kBase));
+    ASSERT_TRUE(CaseMatrixSolvesAsBase(base, changed, alike, error)) << error;
+    EXPECT_TRUE(alike);
 }

@@ -101,6 +101,36 @@ TEST(CStringList, PositionsSurviveOtherChanges)
     EXPECT_EQ(Backward(l), (std::vector<std::string>{"1", "2b", "3"}));
 }
 
+// A list whose first nodes come from one room made ahead: elements in the
+// room and beyond it are removed and added in any order, the room is given
+// up with RemoveAll and the list goes on with nodes of its own.
+TEST(CStringList, NodesOfAReservedRoomAreAddedAndRemovedLikeOthers)
+{
+    struct CReservingList : CStringList
+    {
+        explicit CReservingList(int nodes) { ReserveNodes(nodes); }
+    };
+    CReservingList l(3);
+    l.AddTail("in room 1");
+    POSITION middle = l.AddTail("in room 2");
+    l.AddHead("in room 0");
+    POSITION beyond = l.AddTail("beyond 1");
+    l.AddTail("a text too long to be kept inside the string itself");
+    l.RemoveAt(middle);
+    l.RemoveAt(beyond);
+    l.InsertAfter(l.GetHeadPosition(), "beyond 3");
+    EXPECT_EQ(Forward(l), (std::vector<std::string>{"in room 0", "beyond 3", "in room 1",
+                                                    "a text too long to be kept inside the string itself"}));
+    EXPECT_EQ(Backward(l), Forward(l));
+    EXPECT_EQ(l.RemoveHead(), "in room 0");
+    l.RemoveAll();
+    EXPECT_TRUE(l.IsEmpty());
+    l.AddTail("after the room");
+    l.AddTail("a second text too long to be kept inside the string itself");
+    EXPECT_EQ(Forward(l), (std::vector<std::string>{"after the room",
+                                                    "a second text too long to be kept inside the string itself"}));
+}
+
 TEST(CStringList, AddingAListToItselfCopiesItOnce)
 {
     CStringList l;

@@ -128,6 +128,29 @@ TEST_F(HeldWorkFilesTest, AHeldFileIsFoundUnderEverySpellingOfItsFolder)
     }
 }
 
+// A name is held when it is one of the held names but for the case of its
+// letters, a '?' of a held name standing for any one character; a name one
+// character longer or shorter, or with another character where the held
+// name has a letter, is not.
+TEST_F(HeldWorkFilesTest, ANameIsHeldByItsLettersAndTheHeldNamesWildcards)
+{
+    heldfiles::CHeldWorkFiles held(m_dir.str(), {"work.fil", "Resul???.flo", "a.b"});
+    const std::map<std::string, bool> cases = {
+        {"work.fil", true},      {"WORK.FIL", true},     {"Work.Fil", true},       {"resul001.flo", true},
+        {"RESULxyz.FLO", true},  {"A.B", true},          {"work.fi", false},       {"xwork.fil", false},
+        {"work.fil.", false},    {"resul01.flo", false}, {"resul0001.flo", false}, {"result01.flo", true},
+        {"resul001.flx", false}, {"wor?.fil", false},    {"a.c", false},           {"", false},
+    };
+    for (const auto& [name, isHeld] : cases)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(heldfiles::IsHeld(At(name)), isHeld);
+        EXPECT_EQ(heldfiles::Write(At(name), "bytes"), isHeld);
+    }
+    EXPECT_FALSE(heldfiles::IsHeld(m_dir.str() + "/sub/work.fil"));
+    EXPECT_FALSE(heldfiles::IsHeld("work.fil"));
+}
+
 // The files in memory stay within their total limit however many a run
 // writes (a flowsheet a case): past it the one written longest ago goes to
 // the folder, and the files written again since stay in memory.
