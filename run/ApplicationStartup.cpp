@@ -14,7 +14,6 @@
 #include "model/QuorWinGlobalOptions.h"
 #include "platform/os/LocalTimeZone.h"
 #include "platform/os/MemoryTuning.h"
-#include "platform/os/OwnedFolder.h"
 #include "platform/os/Environment.h"
 #include "platform/os/Path.h"
 #include "platform/os/SettingsStore.h"
@@ -25,15 +24,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
-#include <unistd.h>
-
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__) || defined(__SANITIZE_MEMORY__)
-#define QUOR_END_THROUGH_EXIT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define QUOR_END_THROUGH_EXIT 1
-#endif
-#endif
 
 namespace
 {
@@ -202,12 +192,5 @@ void EndConsoleProgram(int status)
     Services::Get().Finish();
     CSettingsStore::Global().Flush();
     std::fflush(nullptr);
-#ifndef QUOR_END_THROUGH_EXIT
-    // A folder the process made for itself outside the model folder (the
-    // parallel road's session folder for the solver processes' launcher) is
-    // removed by its owner's destructor at the end: that end is taken then.
-    if (OwnedFoldersHeld() == 0)
-        ::_exit(status);
-#endif
     std::exit(status);
 }

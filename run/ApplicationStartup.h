@@ -68,11 +68,9 @@ int ShutDownApplication();
 // The console program's end once its command is done and ShutDownApplication
 // has saved the options: the server results store, the services (the case
 // export's writer and databases, the run log, the model database) and the
-// settings store write, wait for and close what they hold, the standard
-// streams are flushed, and the process ends with `status` without the
-// destructors of the objects left, which hold nothing but memory, open
-// descriptors and idle threads that the system takes back (a small run spent
-// some 2 M instructions and a few milliseconds freeing them). A process
-// that holds a folder made for itself (OwnedFoldersHeld), and a sanitizer
-// build, for its leak checks, end through exit(). Never returns.
+// settings store write, wait for and close what they hold in that order, the
+// standard streams are flushed, and the process ends with `status` through
+// exit(). Ending without the remaining destructors was tried: the system's
+// end of the idle threads left then cost a global run some 15 ms of wall
+// time for 2 ms of CPU. Never returns.
 [[noreturn]] void EndConsoleProgram(int status);

@@ -1,6 +1,5 @@
 #include "platform/os/OwnedFolder.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -15,9 +14,6 @@ namespace
 {
 
 constexpr std::time_t kMakingSeconds = 60;
-
-// The folders made and not yet removed.
-std::atomic<int> g_held{0};
 
 } // namespace
 
@@ -48,13 +44,7 @@ bool COwnedFolder::Make(const std::string& base, const std::string& prefix, std:
         return false;
     }
     m_path = path;
-    g_held.fetch_add(1, std::memory_order_relaxed);
     return true;
-}
-
-int OwnedFoldersHeld()
-{
-    return g_held.load(std::memory_order_relaxed);
 }
 
 void COwnedFolder::Remove()
@@ -64,7 +54,6 @@ void COwnedFolder::Remove()
         std::error_code ignored;
         std::filesystem::remove_all(m_path, ignored);
         m_path.clear();
-        g_held.fetch_sub(1, std::memory_order_relaxed);
     }
     if (m_lock >= 0)
         ::close(m_lock);

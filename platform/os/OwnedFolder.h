@@ -31,10 +31,6 @@ private:
     int m_lock = -1;
 };
 
-// The folders of this process made by COwnedFolder and not removed yet
-// (their owners remove them as they go, some at the end of the process).
-int OwnedFoldersHeld();
-
 // Whether the owner of a folder made by COwnedFolder has gone: its lock can
 // be taken. A folder without the lock file counts as gone once it is older
 // than a minute (a folder being made has it within that time), unless

@@ -11,7 +11,6 @@
 #include "model/QuorModelFile.h"
 #include "model/QuorWinGlobalOptions.h"
 #include "model/ProgramSettings.h"
-#include "platform/os/OwnedFolder.h"
 #include "platform/os/Path.h"
 #include "platform/os/SettingsStore.h"
 #include "tests/support/TestData.h"
@@ -297,7 +296,7 @@ struct LeftToTheEnd
 // order the end of the process takes them (the case export's close still
 // reaches the open run log, whose file is then closed whole), text still
 // buffered on the standard output is written, the status is the one given,
-// and the destructors of the objects left do not run.
+// and the objects left are destroyed after all of that.
 TEST_F(ApplicationStartupTest, TheConsoleProgramsEndFinishesTheServicesAndFlushesTheStreams)
 {
     const fs::path runLog = m_home.path() / "run.log";
@@ -311,8 +310,6 @@ TEST_F(ApplicationStartupTest, TheConsoleProgramsEndFinishesTheServicesAndFlushe
         const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0)
             ::_exit(100);
-        if (OwnedFoldersHeld() != 0) // the end through exit() then
-            ::_exit(102);
         static LeftToTheEnd left{mark.string()};
         auto log = std::make_unique<CHeadlessRunLog>();
         if (!log->Open(runLog.string().c_str(), 1))
@@ -328,9 +325,8 @@ TEST_F(ApplicationStartupTest, TheConsoleProgramsEndFinishesTheServicesAndFlushe
     EXPECT_EQ(WEXITSTATUS(status), 6);
     EXPECT_EQ(Read(output), "3 cases solved");
     EXPECT_NE(Read(runLog).find("the case export closed"), std::string::npos) << Read(runLog);
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    EXPECT_FALSE(fs::exists(mark));
-#endif
+    // The objects left to the end are destroyed after the services closed.
+    EXPECT_TRUE(fs::exists(mark));
 }
 
 } // namespace
