@@ -209,28 +209,6 @@ void Services::ResetToHeadless()
     ResetAllButMessages();
 }
 
-void Services::Finish()
-{
-    // The members' order, last first: a service may still write to one
-    // declared before it (the case export's close to the run log).
-    SetCaseExport(nullptr);
-    SetReceiptsAndShipments(nullptr);
-    SetSchedulingProduct(nullptr);
-    SetResultTables(nullptr);
-    SetBlendCorrelations(nullptr);
-    SetSimulationServers(nullptr);
-    SetCrudeModel(nullptr);
-    SetExternalModels(nullptr);
-    SetInputImage(nullptr);
-    SetModelDb(nullptr);
-    SetResultsDb(nullptr);
-    SetEvents(nullptr);
-    SetTags(nullptr);
-    SetFrame(nullptr);
-    SetStatus(nullptr);
-    SetRunLog(nullptr);
-}
-
 void Services::ResetAllButMessages()
 {
     SetRunLog(nullptr);

@@ -74,11 +74,6 @@ public:
 
     // Installs the headless implementation of every service.
     void ResetToHeadless();
-    // Ends every service but the message presenter in the order the end of
-    // the process destroys them (the case export first, the run log last),
-    // each replaced by its headless one: what they hold is written, waited
-    // for and closed now.
-    void Finish();
 
     ~Services();
     Services(const Services&) = delete;

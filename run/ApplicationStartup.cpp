@@ -5,7 +5,6 @@
 #include "appcore/AppSession.h"
 #include "appcore/RecentFileList.h"
 #include "appcore/RunLog.h"
-#include "appcore/Services.h"
 #include "appcore/UnhandledExceptionLog.h"
 #include "host/HostCallbackTable.h"
 #include "run/ServiceInstallation.h"
@@ -17,11 +16,9 @@
 #include "platform/os/Environment.h"
 #include "platform/os/Path.h"
 #include "platform/os/SettingsStore.h"
-#include "results/export/ExportHooks.h"
 #include "util/ModelFolderFiles.h"
 #include "util/RegistryHelpers.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -179,18 +176,4 @@ int ShutDownApplication()
         return 1;
     }
     return 0;
-}
-
-void EndConsoleProgram(int status)
-{
-    // In the order the end of the process takes them: the hooks installed
-    // after the services first (the server store sends the rows it holds),
-    // then the services, then the settings store (nothing to write unless a
-    // service changed a setting as it ended).
-    SetSqlServerStore(nullptr);
-    SetLegacyTablesWriter(nullptr);
-    Services::Get().Finish();
-    CSettingsStore::Global().Flush();
-    std::fflush(nullptr);
-    std::exit(status);
 }

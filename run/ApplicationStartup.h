@@ -64,13 +64,3 @@ void NoteModelOpened();
 // exit code of a shut-down (0), or 1 when the settings could not be saved
 // (the reason goes to the run log).
 int ShutDownApplication();
-
-// The console program's end once its command is done and ShutDownApplication
-// has saved the options: the server results store, the services (the case
-// export's writer and databases, the run log, the model database) and the
-// settings store write, wait for and close what they hold in that order, the
-// standard streams are flushed, and the process ends with `status` through
-// exit(). Ending without the remaining destructors was tried: the system's
-// end of the idle threads left then cost a global run some 15 ms of wall
-// time for 2 ms of CPU. Never returns.
-[[noreturn]] void EndConsoleProgram(int status);

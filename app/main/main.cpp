@@ -974,5 +974,5 @@ int main(int argc, char** argv)
     // state: at the end of the process the library's own objects may be
     // destroyed before the model that owns the instance.
     Services::Get().externalModels().ReleaseInstance();
-    EndConsoleProgram(status);
+    return status;
 }

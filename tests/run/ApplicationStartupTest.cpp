@@ -1,10 +1,7 @@
 // Start-up and shut-down of the programs: options and recent lists across a
 // restart, a damaged options store, the model open at the last exit, the
 // environment switches and the starts that end at once.
-#include "appcore/CaseResultsExport.h"
 #include "appcore/QUOR32App.h"
-#include "appcore/RunLog.h"
-#include "appcore/Services.h"
 #include "appcore/UnhandledExceptionLog.h"
 #include "run/ApplicationStartup.h"
 #include "run/FileOpening.h"
@@ -21,15 +18,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -271,62 +264,6 @@ TEST_F(ApplicationStartupTest, FilesOpenByTheirTypeAndModelsFromTheirFolder)
     EXPECT_FALSE(OpenRecentModelEntry(0));
     EXPECT_TRUE(GetProgramOptions().Model.IsEmpty());
     ShutDownApplication();
-}
-
-// A case export whose close writes to the run log, as the results export's
-// close of its databases may.
-class ClosingExport : public ICaseResultsExport
-{
-public:
-    ~ClosingExport() override { WriteRunMessage("the case export closed", RUNMSG_INFO); }
-    BOOL IsAvailable() const override { return TRUE; }
-    BOOL ExportCase(const CRunOutputContext&, CString&) override { return TRUE; }
-    BOOL RecordUnsolvedCase(const CRunOutputContext&, const CUnsolvedCaseRecord&, CString&) override { return TRUE; }
-    void EndRun(const CRunOutputContext&) override {}
-};
-
-// An object left to the end of the process, whose destructor leaves a mark.
-struct LeftToTheEnd
-{
-    std::string mark;
-    ~LeftToTheEnd() { std::ofstream(mark) << "destroyed"; }
-};
-
-// The console program's end in a forked child: the services finish in the
-// order the end of the process takes them (the case export's close still
-// reaches the open run log, whose file is then closed whole), text still
-// buffered on the standard output is written, the status is the one given,
-// and the objects left are destroyed after all of that.
-TEST_F(ApplicationStartupTest, TheConsoleProgramsEndFinishesTheServicesAndFlushesTheStreams)
-{
-    const fs::path runLog = m_home.path() / "run.log";
-    const fs::path output = m_home.path() / "stdout.txt";
-    const fs::path mark = m_home.path() / "destroyed.txt";
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0)
-    {
-        const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || ::dup2(out, STDOUT_FILENO) < 0)
-            ::_exit(100);
-        static LeftToTheEnd left{mark.string()};
-        auto log = std::make_unique<CHeadlessRunLog>();
-        if (!log->Open(runLog.string().c_str(), 1))
-            ::_exit(101);
-        Services::Get().SetRunLog(std::move(log));
-        Services::Get().SetCaseExport(std::make_unique<ClosingExport>());
-        std::fputs("3 cases solved", stdout); // a pipe or file: held in the stream's buffer
-        EndConsoleProgram(6);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 6);
-    EXPECT_EQ(Read(output), "3 cases solved");
-    EXPECT_NE(Read(runLog).find("the case export closed"), std::string::npos) << Read(runLog);
-    // The objects left to the end are destroyed after the services closed.
-    EXPECT_TRUE(fs::exists(mark));
 }
 
 } // namespace
