@@ -498,16 +498,22 @@ bool ParseClassicTableBlock(std::string_view fileBytes, const CTableMap& entry, 
 bool ReadClassicTableBlock(const CString& strPath, const CTableMap& entry, int nNameWidth, CTableFilTable& table,
                            CString& error)
 {
+    return ReadClassicTableBlock(strPath, PathToUtf8(strPath), entry, nNameWidth, table, error);
+}
+
+bool ReadClassicTableBlock(const CString& strPath, const std::string& utf8Path, const CTableMap& entry, int nNameWidth,
+                           CTableFilTable& table, CString& error)
+{
     table.Reset(entry.m_strName);
     if (!CheckEntry(entry, error, strPath))
         return false;
     // A table cache the run holds in memory is read there.
-    if (const std::shared_ptr<const std::string> held = heldfiles::Read(PathToUtf8(strPath)))
+    if (const std::shared_ptr<const std::string> held = heldfiles::Read(utf8Path))
         return ParseClassicTableBlock(*held, entry, nNameWidth, table, error, strPath);
     // The results export reads a table at a time, a thousand and more per
     // case: the file is opened as named (resolved ignoring case only when no
     // file has that spelling) and the block read in place.
-    int fd = ::open(PathToUtf8(strPath).c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(utf8Path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT)
     {
         CString resolved;

@@ -102,6 +102,10 @@ bool ParseClassicTableBlock(std::string_view fileBytes, const CTableMap& entry, 
                             CString& error, const CString& source = kTableFilFileName);
 bool ReadClassicTableBlock(const CString& strPath, const CTableMap& entry, int nNameWidth, CTableFilTable& table,
                            CString& error);
+// The same with the path's UTF-8 form made by the caller (a reader of many
+// tables of one file makes it once).
+bool ReadClassicTableBlock(const CString& strPath, const std::string& utf8Path, const CTableMap& entry, int nNameWidth,
+                           CTableFilTable& table, CString& error);
 
 // Builds both files: tables in the given order, blocks one after another.
 // `trailer`, when given, is the map's trailer ClassicTableMapTrailer made of

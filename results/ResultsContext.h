@@ -127,6 +127,7 @@ public:
     void MakeRunFilePath(CString& strPath, const CString& strFileName, LPCTSTR pszExtension) const;
     CQuorModelFile* FindModelFile(const CString& strName) const override;
     void ReportProgress(const CString& strText) const override;
+    bool ShowsProgress() const override { return static_cast<bool>(m_pfnProgress); }
     void ResetCaseState();
 
     std::shared_ptr<CQuorPeriodList> m_ownPeriodList;

@@ -17,6 +17,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 using namespace formats;
@@ -27,10 +28,15 @@ namespace
 // Message 534: a table the index does not list.
 CString MissingEntryMessage(const CString& strTable)
 {
-    CString s;
-    s.Format("The table %s is not in the table map of the last matrix generation. Generate the matrix again.",
-             (LPCTSTR)strTable);
-    return s;
+    // Made for every table a case's results look for and the map lacks:
+    // joined in place rather than formatted.
+    static constexpr std::string_view kHead = "The table ";
+    static constexpr std::string_view kTail =
+        " is not in the table map of the last matrix generation. Generate the matrix again.";
+    std::string s;
+    s.reserve(kHead.size() + static_cast<std::size_t>(strTable.GetLength()) + kTail.size());
+    s.append(kHead).append(strTable.GetString(), static_cast<std::size_t>(strTable.GetLength())).append(kTail);
+    return CString(std::move(s));
 }
 
 // Message 2510: a run file that cannot be read.
@@ -324,7 +330,10 @@ BOOL CRunFolderReader::ReadCaseTableMap(CQuorModelFile* pModel, BOOL bSummary, B
 BOOL CRunFolderReader::ReadFilTable(const CString& strTable, CQuorModelFile* pModel, CTableFilTable& table,
                                     BOOL bReport)
 {
-    m_owner.ReportProgress("Reading Fil Table for " + strTable);
+    // The text is made only for a run that shows its progress: a case's
+    // results read hundreds of tables.
+    if (m_owner.ShowsProgress())
+        m_owner.ReportProgress("Reading Fil Table for " + strTable);
     table.Reset(strTable);
     if (!pModel)
         return FALSE;
@@ -350,6 +359,7 @@ BOOL CRunFolderReader::ReadFilTable(const CString& strTable, CQuorModelFile* pMo
     {
         cache.m_filPath =
             MakeFullPath(ClassicCacheDirectory(pModel), tmp ? kTableTmpFileName : kTableFilFileName, nullptr);
+        cache.m_filPathUtf8 = PathToUtf8(cache.m_filPath);
         cache.m_filPathTmp = tmp;
         cache.m_filPathFolder = m_owner.ResultsBaseDirectory();
         cache.m_filPathModel = pModel->m_strModelName;
@@ -357,7 +367,7 @@ BOOL CRunFolderReader::ReadFilTable(const CString& strTable, CQuorModelFile* pMo
     const CString& strPath = cache.m_filPath;
     CString error;
     const int nWidth = TableCacheNameWidth(strTable, pModel->m_settings.m_ModelType.GetValue());
-    if (!ReadClassicTableBlock(strPath, *pEntry, nWidth, table, error))
+    if (!ReadClassicTableBlock(strPath, cache.m_filPathUtf8, *pEntry, nWidth, table, error))
         return ReportFileFailure(strPath, error.Find("Unable to open the file") == 0 ? CString() : error);
     return TRUE;
 }

@@ -53,6 +53,8 @@ public:
     virtual const CAssembledCaseArray* AssembledCases() const = 0;
     virtual int ExportKind() const = 0;
     virtual void ReportProgress(const CString& strText) const = 0;
+    // Whether ReportProgress shows its text anywhere.
+    virtual bool ShowsProgress() const = 0;
     virtual const CString& GetLastError() const = 0;
     virtual void SetLastError(const CString& strError) = 0;
 };

@@ -25,6 +25,7 @@ struct CTableMapCache
     // model's name and the file it was made for: a case's results read a
     // table at a time, hundreds of them.
     CString m_filPath;
+    std::string m_filPathUtf8;
     CString m_filPathFolder;
     CString m_filPathModel;
     bool m_filPathTmp = false;

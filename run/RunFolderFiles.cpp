@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 namespace standardrun
 {
@@ -85,6 +86,32 @@ bool ReadEither(const std::string& path, std::shared_ptr<const std::string>& byt
     bytes = std::make_shared<const std::string>(std::move(text));
     return true;
 }
+
+// Whether the file at `path` holds exactly `bytes`: its size is compared
+// first, then its blocks in turn up to the first that differs, so that a
+// saved file is not read whole to tell that it is not the held one.
+bool FileHoldsBytes(const std::string& path, std::string_view bytes)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (ec || size != bytes.size())
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    char block[1 << 16];
+    std::size_t done = 0;
+    while (done < bytes.size())
+    {
+        in.read(block, sizeof block);
+        const auto n = static_cast<std::size_t>(in.gcount());
+        if (n == 0 || n > bytes.size() - done || std::memcmp(block, bytes.data() + done, n) != 0)
+            return false;
+        done += n;
+    }
+    // A file that grew since its size was taken is not the same.
+    return in.peek() == std::ifstream::traits_type::eof() && !in.bad();
+}
 } // namespace
 
 bool RunFolder::Copy(const CString& from, const CString& to, CString& error) const
@@ -124,13 +151,11 @@ bool RunFolder::SameBytes(const CString& a, const CString& b) const
     if (!FindFileInFolder(m_folder, a, actualA) || !FindFileInFolder(m_folder, b, actualB))
         return false;
     const std::string pathA = PathToUtf8(JoinPath(m_folder, actualA)), pathB = PathToUtf8(JoinPath(m_folder, actualB));
-    if (heldfiles::InMemory(pathA) || heldfiles::InMemory(pathB))
-    {
-        std::shared_ptr<const std::string> bytesA, bytesB;
-        std::string err;
-        return ReadEither(pathA, bytesA, err) && ReadEither(pathB, bytesB, err) &&
-               (bytesA == bytesB || *bytesA == *bytesB);
-    }
+    const std::shared_ptr<const std::string> heldA = heldfiles::Read(pathA), heldB = heldfiles::Read(pathB);
+    if (heldA && heldB)
+        return heldA == heldB || *heldA == *heldB;
+    if (heldA || heldB)
+        return heldA ? FileHoldsBytes(pathB, *heldA) : FileHoldsBytes(pathA, *heldB);
     std::error_code ea, eb;
     const auto sizeA = std::filesystem::file_size(pathA, ea), sizeB = std::filesystem::file_size(pathB, eb);
     if (ea || eb || sizeA != sizeB)

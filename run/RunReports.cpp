@@ -26,7 +26,11 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <vector>
+
+#include <dirent.h>
 
 namespace
 {
@@ -44,19 +48,22 @@ void ReportRunError(const CString& text)
 // log says how many went.
 void RemoveReportsOfUnstoredCases(const std::vector<CString>& written, const std::vector<int>& stored)
 {
-    namespace fs = std::filesystem;
-    // Each written report's folder, name part and ending.
+    // Each written report's folder, name part and ending (split as text: a
+    // run writes some hundred reports).
     std::set<std::tuple<std::string, std::string, std::string>> kinds;
     for (const CString& file : written)
     {
-        const fs::path path(PathToUtf8(file));
-        const std::string name = path.filename().string();
+        const std::string path = PathToUtf8(file);
+        const std::size_t slash = path.find_last_of('/');
+        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        const std::string parent =
+            slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? std::size_t(1) : slash);
         for (std::size_t i = 0; i + 6 <= name.size(); ++i)
             if (std::all_of(name.begin() + static_cast<std::ptrdiff_t>(i),
                             name.begin() + static_cast<std::ptrdiff_t>(i + 6),
                             [](char c) { return c >= '0' && c <= '9'; }))
             {
-                kinds.emplace(path.parent_path().string(), name.substr(0, i), name.substr(i + 6));
+                kinds.emplace(parent, name.substr(0, i), name.substr(i + 6));
                 break;
             }
     }
@@ -66,24 +73,38 @@ void RemoveReportsOfUnstoredCases(const std::vector<CString>& written, const std
     int removed = 0;
     for (const std::string& folder : folders)
     {
-        std::error_code ec;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+        // The folder's names as the directory gives them; a file's type is
+        // looked at only for a name of a report kind.
+        DIR* dir = folder.empty() ? nullptr : ::opendir(folder.c_str());
+        if (dir == nullptr)
+            continue;
+        std::vector<std::string> doomed;
+        while (const dirent* entry = ::readdir(dir))
         {
-            const std::string name = entry.path().filename().string();
+            const std::string_view name(entry->d_name);
             for (const auto& [kindFolder, head, tail] : kinds)
             {
                 if (kindFolder != folder || name.size() != head.size() + 6 + tail.size() ||
                     name.compare(0, head.size(), head) != 0 || name.compare(head.size() + 6, tail.size(), tail) != 0)
                     continue;
-                const std::string digits = name.substr(head.size(), 6);
+                const std::string_view digits = name.substr(head.size(), 6);
                 if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
                     continue;
-                const int number = std::stoi(digits);
-                if (std::find(stored.begin(), stored.end(), number) == stored.end() && entry.is_regular_file(ec) &&
-                    fs::remove(entry.path(), ec))
-                    ++removed;
+                int number = 0;
+                for (const char c : digits)
+                    number = number * 10 + (c - '0');
+                if (std::find(stored.begin(), stored.end(), number) == stored.end())
+                    doomed.emplace_back(name);
                 break;
             }
+        }
+        ::closedir(dir);
+        for (const std::string& name : doomed)
+        {
+            const std::filesystem::path path = std::filesystem::path(folder) / name;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(path, ec) && std::filesystem::remove(path, ec))
+                ++removed;
         }
     }
     if (removed > 0)
@@ -152,6 +173,29 @@ struct CRunSelectionText
 
 std::mutex g_runSelectionMutex;
 CRunSelectionText g_runSelectionMade;
+
+// Whether a selection's text parses and selects no report. A run asks it of
+// the same text when its reports ahead start and again at its end: the last
+// text's answer is kept.
+bool SelectsNoReport(const std::string& xml)
+{
+    static std::mutex mutex;
+    static std::string lastXml;
+    static bool lastAnswer = false;
+    static bool known = false;
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        if (known && lastXml == xml)
+            return lastAnswer;
+    }
+    CReportSelection selection;
+    const bool none = selection.Load(xml) && !selection.HasSelectedReport();
+    const std::lock_guard<std::mutex> lock(mutex);
+    lastXml = xml;
+    lastAnswer = none;
+    known = true;
+    return none;
+}
 
 // The run's selection text of the selections; false (with `error`) when one
 // cannot be read.
@@ -244,8 +288,7 @@ std::unique_ptr<IReportGenerator> StartRunReportsAhead(CQuorModelFile& model, lo
     if ((s.m_UseHtmlReportsOn.GetValue() == 0 && s.m_UseTxtReportsOn.GetValue() == 0) || s.IsSqlServerOutput() ||
         solutionId <= 0)
         return nullptr;
-    CReportSelection selection;
-    if (selection.Load(ModelReportSelectionXml(model)) && !selection.HasSelectedReport())
+    if (SelectsNoReport(ModelReportSelectionXml(model)))
         return nullptr;
     std::unique_ptr<IReportGenerator> generator = CreateReportGenerator();
     if (!generator)
@@ -304,8 +347,7 @@ BOOL GenerateRunReports(CQuorModelFile& model, const std::vector<int>& caseNumbe
     // The reports read the stored results: without them there is nothing to report.
     if (!asked || !resultsStored || caseNumbers.empty())
         return FALSE;
-    CReportSelection selection;
-    if (selection.Load(ModelReportSelectionXml(model)) && !selection.HasSelectedReport())
+    if (SelectsNoReport(ModelReportSelectionXml(model)))
         return FALSE;
     // The reports written ahead were chosen by the selection file in their
     // held folder, which becomes the model folder's when it still holds.

@@ -122,6 +122,8 @@ TEST_F(ExportFixture, ClassicCacheReadFromTheRunDirectory)
     // A table the index does not hold: message with reporting, none without.
     EXPECT_FALSE(m_export.RunFolder().ReadFilTable("NOPE", &m_model, t, FALSE));
     EXPECT_TRUE(m_presenter.GetMessages().empty());
+    EXPECT_EQ(std::string(m_export.GetLastError().GetString()),
+              "The table NOPE is not in the table map of the last matrix generation. Generate the matrix again.");
     EXPECT_FALSE(m_export.RunFolder().ReadFilTable("NOPE", &m_model, t, TRUE));
     ASSERT_EQ(m_presenter.GetMessages().size(), 1u);
     EXPECT_NE(m_presenter.GetMessages()[0].text.Find("NOPE"), -1);

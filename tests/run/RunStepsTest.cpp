@@ -153,8 +153,9 @@ TEST_F(RunStepsFolder, HeldFilesAreHandledInMemoryAndReachTheFolderAtTheEnd)
     EXPECT_EQ(Read("held.fil"), "<missing>");
 }
 
-// A held file compared with one in the folder reads the folder's whole:
-// files of several read blocks and empty ones, a difference in the last byte.
+// A held file compared with one in the folder, its size first and then its
+// blocks: files of several read blocks and empty ones, a difference in the
+// last byte, a folder file shorter or longer than the held one.
 TEST_F(RunStepsFolder, AHeldFileIsComparedWithTheWholeOfAFolderFile)
 {
     const RunFolder folder(Folder());
@@ -176,6 +177,8 @@ TEST_F(RunStepsFolder, AHeldFileIsComparedWithTheWholeOfAFolderFile)
     EXPECT_FALSE(folder.SameBytes("folder.fil", "held.fil"));
     Write("folder.fil", large.substr(0, 1 << 16));
     EXPECT_FALSE(folder.SameBytes("held.fil", "folder.fil")) << "a folder file one block long";
+    Write("folder.fil", large + "y");
+    EXPECT_FALSE(folder.SameBytes("held.fil", "folder.fil")) << "a folder file one byte longer";
 }
 
 class RunStepsBaseCase : public RunStepsFolder
