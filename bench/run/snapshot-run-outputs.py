@@ -16,7 +16,8 @@ substance. Files that hold nothing but their time (temporary files, locks)
 are left out by name. The results tables' template kept in the user's cache folder
 is compared by its content, without the key its name carries (the form of
 the template it names is the build's own), and the files there that name a
-template by the settings it was made for are left out.
+template by the settings it was made for, and the report sections' queries
+kept for the build, are left out.
 """
 import hashlib
 import os
@@ -49,6 +50,9 @@ SKIPPED = re.compile(r"(\.tmp-[0-9a-f]{16}$|\.lock$|^ExecutionLog\.bak$|-journal
 # it by the settings it was made for hold nothing but such a key.
 KEPT_TEMPLATE = re.compile(r"^(results-tables)-[0-9a-f]{16}(\.db)$")
 KEPT_POINTER = re.compile(r"^results-plan-[0-9a-f]{16}$")
+# The report sections' queries kept for the program that made them (named by
+# its build id, which they hold): what they give is compared in the reports.
+KEPT_QUERIES = re.compile(r"^report-queries-[0-9a-f]{16}$")
 
 
 def normal(data, scratch):
@@ -91,7 +95,7 @@ def main():
             if os.path.relpath(root, scratch).startswith("settings"):
                 continue
             for f in sorted(files):
-                if SKIPPED.search(f) or KEPT_POINTER.match(f):
+                if SKIPPED.search(f) or KEPT_POINTER.match(f) or KEPT_QUERIES.match(f):
                     continue
                 path = os.path.join(root, f)
                 rel = os.path.join(os.path.relpath(root, scratch), KEPT_TEMPLATE.sub(r"\1\2", f))

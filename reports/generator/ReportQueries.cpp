@@ -776,13 +776,94 @@ CDbValue QueryResultsValue(CDbConnection& db, const CString& sql, const std::vec
 namespace
 {
 
+// The rows of the stored query `view` that no row of a table is found for,
+// as the stored queries write it: "SELECT V.* FROM V LEFT OUTER JOIN X ON
+// X.a = V.b AND ... WHERE X.c IS NULL", each condition a column of X and
+// one of V (either first), X's column tested one it is found on. Nothing
+// for any other text.
+std::optional<CAntiJoin> AntiJoinOf(const CString& body, const CString& view)
+{
+    std::vector<std::string_view> words;
+    const std::string& text = body.str();
+    for (size_t at = 0; at < text.size();)
+    {
+        if (text[at] == ' ')
+        {
+            ++at;
+            continue;
+        }
+        size_t end = text.find(' ', at);
+        if (end == std::string::npos)
+            end = text.size();
+        words.emplace_back(text.data() + at, end - at);
+        at = end;
+    }
+    const std::string_view v = view.str();
+    const std::string all = view.str() + ".*";
+    size_t i = 0;
+    const auto is = [&](std::string_view word) { return i < words.size() && words[i] == word; };
+    if (!is("SELECT") || words.size() < 6 || words[1] != all || words[2] != "FROM" || words[3] != v)
+        return std::nullopt;
+    i = 4;
+    if (!is("LEFT"))
+        return std::nullopt;
+    ++i;
+    if (is("OUTER"))
+        ++i;
+    if (!is("JOIN") || i + 2 >= words.size() || !IsPlainWord(words[i + 1]) || words[i + 2] != "ON")
+        return std::nullopt;
+    CAntiJoin without;
+    const std::string_view x = words[i + 1];
+    without.table = CString(x);
+    if (SameName(x, v))
+        return std::nullopt;
+    i += 3;
+    std::vector<std::string_view> own;
+    for (;;)
+    {
+        std::string_view a, ac, b, bc;
+        if (i + 3 > words.size() || !Qualified(words[i], a, ac) || words[i + 1] != "=" ||
+            !Qualified(words[i + 2], b, bc))
+            return std::nullopt;
+        if (SameName(a, v) && SameName(b, x))
+        {
+            std::swap(a, b);
+            std::swap(ac, bc);
+        }
+        if (!SameName(a, x) || !SameName(b, v))
+            return std::nullopt;
+        without.on.emplace_back(CString(ac), CString(bc));
+        own.push_back(ac);
+        i += 3;
+        if (!is("AND"))
+            break;
+        ++i;
+    }
+    std::string_view alias, column;
+    if (!is("WHERE") || i + 4 != words.size() || !Qualified(words[i + 1], alias, column) || !SameName(alias, x) ||
+        words[i + 2] != "IS" || words[i + 3] != "NULL" ||
+        std::none_of(own.begin(), own.end(), [&](std::string_view c) { return SameName(c, column); }))
+        return std::nullopt;
+    without.nullColumn = CString(column);
+    return without;
+}
+
 // `q`'s selection without its order taken from the tables of the stored
 // query `view` as they stand, where it selects from them.
-void Flatten(CCaseQuery& q, const CString& view, const std::vector<CString>& selected)
+void Flatten(CCaseQuery& q, const CString& view, const std::vector<CString>& selected,
+             const CAntiJoin* without = nullptr)
 {
-    CFlatCaseSelection flat = FlatCaseSelections(view, selected);
+    CFlatCaseSelection flat = FlatCaseSelections(view, selected, without);
     if (flat.all.IsEmpty())
         return;
+    // It takes the parameters of the text it stands for: the case's key once
+    // for each of its case conditions.
+    for (size_t more = 1; more < q.caseConditions; ++more)
+    {
+        flat.all += " AND T.SolutionID = ? AND T.CaseID = ?";
+        if (!flat.narrow.IsEmpty())
+            flat.narrow += " AND T.SolutionID = ? AND T.CaseID = ?";
+    }
     q.unordered = flat.all;
     q.unorderedNarrow = flat.narrow;
     q.narrowCheck = flat.check;
@@ -910,16 +991,28 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
     // selected from its tables as they stand, where it selects from them.
     if (order.empty() && !q.unordered.IsEmpty())
         Flatten(q, query->sql, selected);
+    // One that keeps the rows of one such query that no row of a table is
+    // found for: the same, that table joined to the query's tables.
+    if (order.size() == 1 && !q.unordered.IsEmpty() && DrivenBySource(*order.front()))
+        if (const std::optional<CAntiJoin> without = AntiJoinOf(body, order.front()->name))
+            Flatten(q, order.front()->sql, selected, &*without);
     return q;
 }
 
-CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CString>& columns)
+CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CString>& columns,
+                                      const CAntiJoin* without)
 {
     CFlatCaseSelection flat;
     const std::string& text = view.str();
     const std::optional<CJoinedView> parsed = ParseJoinedView(text);
     if (!parsed || columns.empty())
         return flat;
+    // The view's column of a name, the place of its table.
+    const auto columnOf = [&](std::string_view name)
+    {
+        return std::find_if(parsed->columns.begin(), parsed->columns.end(),
+                            [&](const CJoinedView::CColumn& column) { return SameName(column.name, name); });
+    };
     // The tables read: T, the inner joins, those the columns selected and the
     // condition name, and those the joins of tables read are joined to.
     std::vector<bool> read(parsed->aliases.size(), false);
@@ -928,9 +1021,7 @@ CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CSt
     std::string list;
     for (const CString& name : columns)
     {
-        const auto c = std::find_if(parsed->columns.begin(), parsed->columns.end(),
-                                    [&](const CJoinedView::CColumn& column)
-                                    { return SameName(column.name, std::string_view(name.str())); });
+        const auto c = columnOf(name.str());
         if (c == parsed->columns.end())
             return flat;
         // Named as SQLite names a column of the view selected by its name:
@@ -939,6 +1030,35 @@ CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CSt
             list += ", ";
         list.append(parsed->aliases[c->alias]).append(".").append(c->column).append(" AS ").append(c->name);
         read[c->alias] = true;
+    }
+    // The table the rows are kept without (joined from the left, its rows
+    // found on the view's columns, none found where its column is null),
+    // joined after the view's tables by the columns of theirs the view's
+    // columns are.
+    std::string withoutClause, withoutCondition;
+    if (without)
+    {
+        if (without->on.empty() ||
+            std::any_of(parsed->aliases.begin(), parsed->aliases.end(),
+                        [&](std::string_view alias) { return SameName(alias, without->table.str()); }))
+            return flat;
+        withoutClause = " LEFT OUTER JOIN " + without->table.str() + " ON ";
+        for (size_t k = 0; k < without->on.size(); ++k)
+        {
+            const auto c = columnOf(without->on[k].second.str());
+            if (c == parsed->columns.end())
+                return flat;
+            read[c->alias] = true;
+            withoutClause.append(k ? " AND " : "")
+                .append(without->table.str())
+                .append(".")
+                .append(without->on[k].first.str())
+                .append(" = ")
+                .append(parsed->aliases[c->alias])
+                .append(".")
+                .append(c->column);
+        }
+        withoutCondition = without->table.str() + "." + without->nullColumn.str() + " IS NULL AND ";
     }
     for (size_t k = parsed->joins.size(); k-- > 0;)
     {
@@ -949,7 +1069,7 @@ CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CSt
             for (const size_t other : join.others)
                 read[other] = true;
     }
-    std::string where = " WHERE ";
+    std::string where = withoutClause + " WHERE " + withoutCondition;
     if (!parsed->condition.empty())
         where.append(parsed->condition).append(" AND ");
     where += "T.SolutionID = ? AND T.CaseID = ?";

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <utility>
 #include <vector>
 
 class CDbConnection;
@@ -90,7 +91,18 @@ struct CFlatCaseSelection
     CString narrow;
     CString check;
 };
-CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CString>& columns);
+// With `without`, only the rows that no row of its table is found for
+// (joined from the left on its columns equal to the view's columns named,
+// its column `nullColumn`, one of those, null): its table is joined after
+// the view's, on the columns of theirs the view's columns are.
+struct CAntiJoin
+{
+    CString table;
+    std::vector<std::pair<CString, CString>> on; // its column, the view's
+    CString nullColumn;
+};
+CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CString>& columns,
+                                      const CAntiJoin* without = nullptr);
 // The results table a case query of the name reads as it stands (the
 // query's `table`), told without building the query; empty for any other.
 CString ResultsTableReadAsItStands(const CString& name);

@@ -6,6 +6,7 @@
 #include "reports/ReportDataFile.h"
 #include "reports/ReportEventSink.h"
 #include "reports/generator/CaseComparisonReport.h"
+#include "reports/generator/KeptReportQueries.h"
 #include "reports/generator/ReportQueries.h"
 #include "reports/ReportText.h"
 #include "reports/ReportWorker.h"
@@ -1777,6 +1778,8 @@ private:
         std::vector<const CCaseQuery*> queries;
         for (const CReportSectionDef* def : sections)
             queries.push_back(&SectionQuery(def));
+        // The queries made for the case, if any, kept for the program's next run.
+        CKeptCaseQueries::Process().Keep();
         const size_t expected = std::max(m_expectedRows, m_largestRows ? m_largestRows->load() : 0);
         // Half the machine's cores at most: the run's own threads go on meanwhile.
         const size_t readers = m_openMore && ReportWorkerStop() && !m_oneReader && expected >= kRowsForReportThreads
@@ -1970,17 +1973,12 @@ private:
         auto [it, added] = m_sectionQueries.try_emplace(std::make_pair(def->query, names));
         if (added)
         {
-            // A section's query depends on the section alone: it is built
-            // once a process, whichever connection and writer read it first
-            // (a worker reading between the run's writes keeps no connection
-            // of its own to keep them with).
-            static std::mutex mutex;
-            static CSectionQueries built;
-            std::lock_guard<std::mutex> lock(mutex);
-            auto [once, first] = built.try_emplace(it->first);
-            if (first)
-                once->second = BuildCaseReportQuery(def->query, def->columns.front().field, columns);
-            it->second = once->second;
+            // A section's query depends on the section and the program
+            // alone: it is built once for the program and kept between its
+            // runs, whichever connection and writer read it first (a worker
+            // reading between the run's writes keeps no connection of its
+            // own to keep them with).
+            it->second = CKeptCaseQueries::Process().Get(def->query, def->columns.front().field, columns);
         }
         return it->second;
     }

@@ -6,6 +6,7 @@
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportDataFile.h"
 #include "reports/ReportEventSink.h"
+#include "reports/generator/KeptReportQueries.h"
 #include "reports/generator/ReportQueries.h"
 #include "reports/generator/RunReportGenerator.h"
 
@@ -771,6 +772,91 @@ TEST(ReportQueries, ASectionsQueryReadsItsColumnsOfTheWholeQuerysRowsInTheirOrde
 // without its subquery and its order: the same rows, the same values and
 // column names, whatever the joined tables hold (two rows for one key, none,
 // nulls). Any other text is left to SQLite as it stands.
+TEST(ReportQueries, KeptSectionQueriesAreReadBackAsBuiltAndOnlyWhenWholeAndOfTheirProgram)
+{
+    testsupport::TempFolder folder("keptqueries");
+    const std::string cache = folder.File("cache/quor");
+    const auto same = [](const CCaseQuery& a, const CCaseQuery& b)
+    {
+        return a.sql == b.sql && a.caseConditions == b.caseConditions && a.values.empty() && b.values.empty() &&
+               a.whole == b.whole && a.source == b.source && a.unordered == b.unordered && a.order == b.order &&
+               a.unorderedNarrow == b.unorderedNarrow && a.narrowCheck == b.narrowCheck && a.table == b.table;
+    };
+    // Every section's query, as the reports ask for it.
+    const auto askAll = [&](CKeptCaseQueries& kept)
+    {
+        for (const CReportSectionDef& s : GetReportSections())
+        {
+            std::vector<CString> columns;
+            for (const CReportColumnDef& c : s.columns)
+                columns.emplace_back(c.field);
+            columns.emplace_back("ModelID");
+            const CCaseQuery& q = kept.Get(s.query, s.columns.front().field, columns);
+            EXPECT_TRUE(same(q, BuildCaseReportQuery(s.query, s.columns.front().field, columns))) << s.query;
+        }
+    };
+    CKeptCaseQueries first(cache, "program-a");
+    askAll(first);
+    const std::size_t made = first.Made();
+    ASSERT_GT(made, 10u);
+    first.Keep();
+    const std::string path = folder.File("cache/quor/report-queries-");
+    std::string kept;
+    for (const auto& entry : std::filesystem::directory_iterator(cache))
+    {
+        std::ifstream in(entry.path(), std::ios::binary);
+        kept.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        EXPECT_EQ(entry.path().string().rfind(path, 0), 0u) << entry.path();
+    }
+    ASSERT_FALSE(kept.empty());
+
+    // The same program reads them back and makes none; another makes them all.
+    CKeptCaseQueries again(cache, "program-a");
+    askAll(again);
+    EXPECT_EQ(again.Made(), 0u);
+    CKeptCaseQueries other(cache, "program-b");
+    askAll(other);
+    EXPECT_EQ(other.Made(), made);
+
+    // Bytes cut short, changed, or of another program are not read at all.
+    CCaseQueryMap read;
+    ASSERT_TRUE(ReadKeptCaseQueries(kept, "program-a", read));
+    EXPECT_EQ(read.size(), made);
+    EXPECT_FALSE(ReadKeptCaseQueries(kept, "program-b", read));
+    std::vector<std::size_t> cuts{kept.size() - 1, kept.size() - 21, kept.size() - 22};
+    for (std::size_t cut = 0; cut < kept.size(); cut += 1 + cut / 3)
+        cuts.push_back(cut);
+    for (const std::size_t cut : cuts)
+    {
+        CCaseQueryMap none;
+        EXPECT_FALSE(ReadKeptCaseQueries(std::string_view(kept).substr(0, cut), "program-a", none)) << cut;
+        EXPECT_TRUE(none.empty());
+    }
+    for (const std::size_t at : {kept.size() / 3, kept.size() / 2, kept.size() - 30})
+    {
+        std::string changed = kept;
+        changed[at] = changed[at] == 'x' ? 'y' : 'x';
+        CCaseQueryMap none;
+        EXPECT_FALSE(ReadKeptCaseQueries(changed, "program-a", none)) << at;
+        EXPECT_TRUE(none.empty());
+    }
+
+    // A kept file found changed is made again whole, and kept again.
+    for (const auto& entry : std::filesystem::directory_iterator(cache))
+    {
+        std::string changed = kept;
+        changed[kept.size() / 2] = changed[kept.size() / 2] == 'x' ? 'y' : 'x';
+        std::ofstream(entry.path(), std::ios::binary | std::ios::trunc) << changed;
+    }
+    CKeptCaseQueries remade(cache, "program-a");
+    askAll(remade);
+    EXPECT_EQ(remade.Made(), made);
+    remade.Keep();
+    CKeptCaseQueries readAgain(cache, "program-a");
+    askAll(readAgain);
+    EXPECT_EQ(readAgain.Made(), 0u);
+}
+
 TEST(ReportQueries, AFlatSelectionGivesTheStoredQuerysRowsOfTheCase)
 {
     testsupport::TempFolder folder("flatselection");
@@ -942,6 +1028,40 @@ TEST(ReportQueries, AFlatSelectionGivesTheStoredQuerysRowsOfTheCase)
     }
     // Every table read: no narrowed selection.
     EXPECT_TRUE(FlatCaseSelections(view, columns).narrow.IsEmpty());
+
+    // The rows no row of another table is found for: that table joined after
+    // the view's, the same rows as the stored query read for the case and
+    // kept without them (a thing found twice is left out once, a null key is
+    // found for none).
+    db.Execute("CREATE TABLE PrSkip (SolutionID INTEGER, CaseID INTEGER, NodeID INTEGER, ThingID INTEGER)");
+    db.Execute("INSERT INTO PrSkip VALUES (1, 1, 1, 10), (1, 1, 1, 10), (1, 1, 2, 13), (1, 2, 1, 99)");
+    const CAntiJoin skip{
+        "PrSkip",
+        {{"SolutionID", "SolutionID"}, {"CaseID", "CaseID"}, {"NodeID", "ModelID"}, {"ThingID", "ThingID"}},
+        "ThingID"};
+    const CString kept = "WITH V AS (SELECT * FROM (" + view +
+                         ") AS CaseRows WHERE SolutionID = ?1 AND CaseID = ?2) SELECT " + list +
+                         " FROM (SELECT V.* FROM V LEFT OUTER JOIN PrSkip ON PrSkip.SolutionID = V.SolutionID AND "
+                         "PrSkip.CaseID = V.CaseID AND PrSkip.NodeID = V.ModelID AND PrSkip.ThingID = V.ThingID "
+                         "WHERE PrSkip.ThingID IS NULL) AS ReportRows WHERE SolutionID = ?1 AND CaseID = ?2";
+    const CFlatCaseSelection without = FlatCaseSelections(view, columns, &skip);
+    ASSERT_FALSE(without.all.IsEmpty());
+    EXPECT_LT(without.all.Find("FROM ("), 0);
+    const std::vector<size_t> counts{3, 1, 1, 0};
+    size_t k = 0;
+    for (const auto& [solution, caseId] : {std::pair{1LL, 1LL}, {1LL, 2LL}, {2LL, 1LL}, {3LL, 1LL}})
+    {
+        const auto expected = rowsOf(kept, solution, caseId);
+        EXPECT_EQ(expected.second.size(), counts[k++]);
+        EXPECT_EQ(rowsOf(without.all, solution, caseId), expected) << solution << " " << caseId;
+    }
+    // A column the view lacks, or a table named as one of the view's: read by SQLite.
+    CAntiJoin missing = skip;
+    missing.on.back().second = "Missing";
+    EXPECT_TRUE(FlatCaseSelections(view, columns, &missing).all.IsEmpty());
+    CAntiJoin named = skip;
+    named.table = "K";
+    EXPECT_TRUE(FlatCaseSelections(view, columns, &named).all.IsEmpty());
 }
 
 // Results that cannot be read stop the component with a message naming the
