@@ -91,6 +91,9 @@ BOOL CEngineLibrary::Open(const CString& path, CString& error)
     using UseRevisionFn = void (*)(std::uint64_t(*)(), void (*)(const char*));
     if (const auto use = reinterpret_cast<UseRevisionFn>(Resolve("QuorEngineUseTableAnswersRevision")))
         use(&TableAnswersRevision, &RepeatTableRequest);
+    using UsePlantRevisionFn = void (*)(std::uint64_t(*)(const char*), void (*)(const char*, const char*));
+    if (const auto use = reinterpret_cast<UsePlantRevisionFn>(Resolve("QuorEngineUsePlantTableAnswersRevision")))
+        use(&PlantTableAnswersRevision, &RepeatPlantTableRequest);
     if (const auto ending = reinterpret_cast<ProcessEndingFn>(Resolve("QuorEngineProcessEnding")))
         for (ProcessEndingFn& fn : g_processEnding)
             if (fn == nullptr)

@@ -42,6 +42,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <strings.h>
 #include <memory>
 #include <string>
@@ -1139,14 +1140,18 @@ bool GatherAnswerInputs(CAnswerInputs& in)
     if (session.InputImageExportRunning() ||
         (Services::Get().inputImage().IsAvailable() && main->m_settings.m_SaveInputToSpreadsheetsOn.GetValue() != 0))
         return false;
-    if (IsGlobalModelType(main->GetModelType()))
+    // A global model's own requests read its own entries and case as any
+    // model's do (its plants' requests have revisions of their own); a
+    // global periodic model's requests of BUY and SELL write workbooks.
+    const bool global = main->GetModelType() == MODELTYPE_GLOBAL;
+    if (IsGlobalModelType(main->GetModelType()) && !global)
         return false;
     if (const CLocalModelLists* local = session.LocalModels();
-        local != nullptr && local->m_localModelFiles.GetSize() != 0)
+        !global && local != nullptr && local->m_localModelFiles.GetSize() != 0)
         return false;
     // The case state as a request brings it up to date.
     CCaseState& cases = session.Cases();
-    if (!cases.m_arrLocalModelFiles.empty() || (cases.m_pModel != nullptr && cases.m_pModel != main))
+    if ((!global && !cases.m_arrLocalModelFiles.empty()) || (cases.m_pModel != nullptr && cases.m_pModel != main))
         return false;
     in.Add(CSettingItem::ValueChanges());
     in.Add(options.WorkbookIoMode);
@@ -1205,25 +1210,167 @@ bool GatherAnswerInputs(CAnswerInputs& in)
     return true;
 }
 
+// The inputs of a plant's answers in a global run, the plant named as its
+// requests name it; false when the revision vouches for nothing. A plant's
+// request reads its own model's entries and sources, the case of the plant
+// that has the current (global) case's number, for the case values merged
+// into its answer, and the current case's tables, which a table without a
+// source is accepted by and the plant's table list takes in.
+bool GatherPlantAnswerInputs(CAnswerInputs& in, const CString& plantName)
+{
+    IAppSession& session = AppSession();
+    const CQuorModelFile* main = session.Model();
+    if (main == nullptr || session.CompareModel(1) != nullptr || session.CompareModel(2) != nullptr)
+        return false;
+    // Only a global model's plants; a global periodic model's requests of
+    // BUY and SELL write their receipt and shipment workbooks.
+    if (main->GetModelType() != MODELTYPE_GLOBAL || UsesExtendedTags(*main) ||
+        main->m_strModelName.CompareNoCase(plantName) == 0)
+        return false;
+    if (const CProfileLog* log = CProfileLog::GetActive(); log != nullptr && log->IsEnabled())
+        return false;
+    const CQuorWinGlobalOptions& options = GetProgramOptions();
+    if (options.PrintFileNamesToLog)
+        return false;
+    if (session.InputImageExportRunning())
+        return false;
+    CCaseState& cases = session.Cases();
+    if (cases.m_pModel != main)
+        return false;
+    const CQuorModelFile* plant = cases.FindModelByName(plantName);
+    if (plant == nullptr || plant == main || plant->m_databaseSubmodels.GetSize() != 0)
+        return false;
+    // A request that makes the input image writes the plant's table there.
+    if (Services::Get().inputImage().IsAvailable() && plant->m_settings.m_SaveInputToSpreadsheetsOn.GetValue() != 0)
+        return false;
+    in.Add(CSettingItem::ValueChanges());
+    in.Add(options.WorkbookIoMode);
+    in.Add(session.ModelTitle());
+    in.Add(plantName);
+    if (!AddModel(in, *plant))
+        return false;
+    // Without a current case the plant's own case is found (and assembled)
+    // by the plants' case list: not vouched for.
+    const CAssembledCase* current = cases.m_pCurrentCase;
+    if (current == nullptr || IsExpertCase(cases, *current) || !AddCase(in, current))
+        return false;
+    // The cases of the current one's number, among which the plant's is
+    // found, with their places.
+    in.Add(cases.m_arrAssembledCases.GetSize());
+    for (INT_PTR i = 0; i < cases.m_arrAssembledCases.GetSize(); ++i)
+    {
+        const CAssembledCase* c = cases.m_arrAssembledCases[i];
+        if (c == current)
+            in.Add(i);
+        else if (c != nullptr && c->m_nCase == current->m_nCase)
+        {
+            in.Add(i);
+            if (c->m_bExpert || !AddCase(in, c))
+                return false;
+        }
+    }
+    // The plant's entries of the tables either case changes: their kind
+    // decides how the values are merged.
+    const CAssembledCase* own = FindCaseForTable(plantName, FALSE);
+    in.Add(own);
+    for (const CAssembledCase* c : {current, own})
+        for (INT_PTR i = 0; c != nullptr && i < c->m_arrTables.GetSize(); ++i)
+            if (const CCaseTable* table = c->m_arrTables[i])
+            {
+                const CQuorModelFileTable* entry = plant->FindTable(table->m_strName);
+                in.Add(entry);
+                in.Add(entry != nullptr ? entry->m_nKind : -1);
+            }
+    const CQuorPeriodList& periods = session.Periods();
+    in.Add(periods.m_nPeriodCount);
+    in.Add(periods.m_periods.GetSize());
+    for (int k = 0; k < periods.m_periods.GetSize(); ++k)
+        if (const CQuorPeriod* period = periods.m_periods[k])
+        {
+            in.Add(period->name);
+            in.Add(period->length);
+        }
+    const StampedSources& stamped = Stamped();
+    if (stamped.known.size() > StampedSources::kMostSources)
+        return false;
+    in.Add(stamped.paths.size());
+    for (const CString& path : stamped.paths)
+    {
+        in.Add(path);
+        in.Add(SourceStamp(path));
+    }
+    return true;
+}
+
+// Revisions are counted for every model together, so that two models'
+// revisions are never equal.
+std::uint64_t g_lastRevision = 0;
+
+// The revision of the inputs `gathered` lays out against `last`, the
+// layout of the model's last revision `revision`.
+template <class Gather>
+std::uint64_t Revise(std::string& last, std::uint64_t& revision, Gather gathered)
+{
+    CAnswerInputs in(last);
+    if (!gathered(in))
+    {
+        last.clear();
+        revision = 0; // what follows is compared with nothing before it
+        return 0;
+    }
+    if (revision == 0 || !in.Same())
+    {
+        revision = ++g_lastRevision;
+        last.swap(in.Bytes());
+    }
+    return revision;
+}
+
 } // namespace
 
 std::uint64_t TableAnswersRevision()
 {
     static std::string last;
     static std::uint64_t revision = 0;
-    CAnswerInputs in(last);
-    if (!GatherAnswerInputs(in))
-    {
-        last.clear();
-        ++revision; // what follows is compared with nothing before it
+    return Revise(last, revision, [](CAnswerInputs& in) { return GatherAnswerInputs(in); });
+}
+
+std::uint64_t PlantTableAnswersRevision(const char* modelName256)
+{
+    if (modelName256 == nullptr)
         return 0;
-    }
-    if (revision == 0 || !in.Same())
+    struct Last
     {
-        ++revision;
-        last.swap(in.Bytes());
-    }
-    return revision;
+        std::string bytes;
+        std::uint64_t revision = 0;
+    };
+    // By plant: the plants' checks take turns within one call.
+    static std::map<std::string, Last> lastOf;
+    const CString plant = engtext::FromField(modelName256, kModelNameWidth);
+    if (lastOf.size() > 64 && lastOf.count(plant.str()) == 0)
+        lastOf.clear();
+    Last& last = lastOf[plant.str()];
+    return Revise(last.bytes, last.revision, [&](CAnswerInputs& in) { return GatherPlantAnswerInputs(in, plant); });
+}
+
+void RepeatPlantTableRequest(const char* modelName256, const char* tableName8)
+{
+    if (modelName256 == nullptr || tableName8 == nullptr)
+        return;
+    CString name = engtext::FromField(tableName8, 8);
+    if (name == "SETUP" || name == "RECURSE" || name == "BLNPROP" || name == "SHUTDOWN" || name == "RFORMAT")
+        return;
+    if (name == "BLNALL")
+        name = "BLNPROP";
+    // The plant's own case, whose values its request merges.
+    if (AppSession().Cases().m_pCurrentCase == nullptr)
+        return;
+    const CAssembledCase* own = FindCaseForTable(engtext::FromField(modelName256, kModelNameWidth), FALSE);
+    if (own == nullptr)
+        return;
+    const CCaseTable* table = FindCaseTable(own->m_arrTables, name);
+    if (table != nullptr && table->m_arrValues.GetSize() > 0)
+        SayCaseValuesMerged(name);
 }
 
 void RepeatTableRequest(const char* tableName8)

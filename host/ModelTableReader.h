@@ -40,6 +40,16 @@ std::uint64_t TableAnswersRevision();
 // beyond its answer while TableAnswersRevision stands since the same request
 // answered: the run log's line of the current case's values merged into it.
 void RepeatTableRequest(const char* tableName8);
+// The same for the requests of one plant of a global model (the model name
+// as the engine gives it, 256 characters): the plant's entries and sources,
+// the current case and the plant's case of its number, the periods and the
+// sources' stamps. Each plant has revisions of its own; 0 where the
+// revision above would give 0 for such requests, without a current case, or
+// for a global periodic model.
+std::uint64_t PlantTableAnswersRevision(const char* modelName256);
+// What a plant's request for the table does beyond its answer while its
+// revision stands: the run log's line of the plant's case values merged.
+void RepeatPlantTableRequest(const char* modelName256, const char* tableName8);
 
 extern "C"
 {

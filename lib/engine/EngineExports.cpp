@@ -211,6 +211,14 @@ ENGINE_EXPORT void QuorEngineUseTableAnswersRevision(std::uint64_t (*revision)()
     qengine::EngineHost::UseTableAnswersRevision(revision, repeat);
 }
 
+// The same for the requests of a global model's plants, each named as the
+// engine names the model of its requests (256 characters).
+ENGINE_EXPORT void QuorEngineUsePlantTableAnswersRevision(std::uint64_t (*revision)(const char*),
+                                                          void (*repeat)(const char*, const char*))
+{
+    qengine::EngineHost::UsePlantTableAnswersRevision(revision, repeat);
+}
+
 // --- Standard edition --------------------------------------------------------
 
 ENGINE_EXPORT float QUORDLLVERSION()

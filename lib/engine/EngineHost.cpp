@@ -349,6 +349,8 @@ struct TableAnswerFunctions
 {
     EngineHost::TableAnswersRevisionFn revision = nullptr;
     EngineHost::RepeatTableRequestFn repeat = nullptr;
+    EngineHost::PlantTableAnswersRevisionFn plantRevision = nullptr;
+    EngineHost::RepeatPlantTableRequestFn plantRepeat = nullptr;
 };
 std::mutex g_tableAnswerLock;
 TableAnswerFunctions g_tableAnswers;
@@ -363,23 +365,41 @@ TableAnswerFunctions TableAnswers()
 void EngineHost::UseTableAnswersRevision(TableAnswersRevisionFn revision, RepeatTableRequestFn repeat)
 {
     const std::lock_guard<std::mutex> lock(g_tableAnswerLock);
-    g_tableAnswers =
-        revision != nullptr && repeat != nullptr ? TableAnswerFunctions{revision, repeat} : TableAnswerFunctions{};
+    const bool both = revision != nullptr && repeat != nullptr;
+    g_tableAnswers.revision = both ? revision : nullptr;
+    g_tableAnswers.repeat = both ? repeat : nullptr;
+}
+
+void EngineHost::UsePlantTableAnswersRevision(PlantTableAnswersRevisionFn revision, RepeatPlantTableRequestFn repeat)
+{
+    const std::lock_guard<std::mutex> lock(g_tableAnswerLock);
+    const bool both = revision != nullptr && repeat != nullptr;
+    g_tableAnswers.plantRevision = both ? revision : nullptr;
+    g_tableAnswers.plantRepeat = both ? repeat : nullptr;
 }
 
 std::uint64_t EngineHost::TableAnswersRevision() const
 {
     const TableAnswerFunctions functions = TableAnswers();
-    if (functions.revision == nullptr || m_ownCallbacks != nullptr || m_callbacks->ReadModelTable == nullptr ||
+    if (m_ownCallbacks != nullptr || m_callbacks->ReadModelTable == nullptr ||
         m_callbacks->GetModelTableList == nullptr)
         return 0;
-    return functions.revision();
+    if (m_plant)
+        return functions.plantRevision != nullptr ? functions.plantRevision(m_modelField.c_str()) : 0;
+    return functions.revision != nullptr ? functions.revision() : 0;
 }
 
 void EngineHost::RepeatTableRequest(const std::string& name) const
 {
     const TableAnswerFunctions functions = TableAnswers();
-    if (functions.repeat != nullptr && m_ownCallbacks == nullptr)
+    if (m_ownCallbacks != nullptr)
+        return;
+    if (m_plant)
+    {
+        if (functions.plantRepeat != nullptr)
+            functions.plantRepeat(m_modelField.c_str(), Padded(name, kKeyWidth).c_str());
+    }
+    else if (functions.repeat != nullptr)
         functions.repeat(Padded(name, kKeyWidth).c_str());
 }
 

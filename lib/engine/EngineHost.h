@@ -112,7 +112,8 @@ public:
     // mean that every table request, the table list included, answers now
     // as it did then and does nothing a request then did not already do;
     // 0 vouches for nothing (no such function, a detached host, a host
-    // without table requests).
+    // without table requests). A plant's host asks the program's function
+    // for plants, each plant's revisions its own.
     std::uint64_t TableAnswersRevision() const;
     // Has the host do what a request for the table does beyond its answer,
     // in place of a request that would answer as the last one under the
@@ -121,6 +122,10 @@ public:
     using TableAnswersRevisionFn = std::uint64_t (*)();
     using RepeatTableRequestFn = void (*)(const char* tableName8);
     static void UseTableAnswersRevision(TableAnswersRevisionFn revision, RepeatTableRequestFn repeat);
+    // A plant's host asks these instead, with its model's name field.
+    using PlantTableAnswersRevisionFn = std::uint64_t (*)(const char* modelName256);
+    using RepeatPlantTableRequestFn = void (*)(const char* modelName256, const char* tableName8);
+    static void UsePlantTableAnswersRevision(PlantTableAnswersRevisionFn revision, RepeatPlantTableRequestFn repeat);
     // Reads a table through slot 48, growing the buffers until it fits.
     // The host's result code: 0 (also for a value beyond the float range,
     // with a warning), 10 when the model has no such table, another code

@@ -256,6 +256,21 @@ int GenerateAndKeep(const EngineHost& host, const RecursionState* state, std::sh
     return ENGINE_OK;
 }
 
+// GenerateAndKeep, with the marks of the plants a global generation joins
+// next brought up to date.
+int GenerateAfterCheck(const EngineHost& host, const RecursionState* state, std::shared_ptr<GeneratedModel> generated,
+                       std::vector<EngineIssue>& own, std::shared_ptr<const GeneratedModel>& model,
+                       std::vector<EngineIssue>& issues, std::uint64_t revision, bool global, GenerationKeeper::Use use)
+{
+    const int result = GenerateAndKeep(host, state, std::move(generated), own, model, issues, revision);
+    const std::lock_guard<std::mutex> lock(g_lock);
+    if (global)
+        g_generatedForJoin.clear();
+    else if (result == ENGINE_OK && host.IsPlant() && use == GenerationKeeper::Use::Fresh)
+        g_generatedForJoin.insert(host.Folder()); // a plant's own generation, which the global one joins next
+    return result;
+}
+
 } // namespace
 
 int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* state, Use use,
@@ -299,25 +314,34 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
     std::vector<EngineIssue> own;
     // Taken before any table is asked for: a change while they are read
     // shows as another revision at the next check.
-    const std::uint64_t revision = global || host.IsPlant() ? 0 : host.TableAnswersRevision();
+    const std::uint64_t revision = host.TableAnswersRevision();
     if (use == Use::Reuse && kept != nullptr && SameInputs(*kept, host, state))
     {
         // The host's answers have not changed since the kept model's tables
         // were read or checked: they would all be the same again, and the
         // host does for each what its request would have done beside the
         // answer (the tables it lacks answer nothing else). The pump is
-        // still asked once, as between the tables of a check.
+        // still asked once, as between the tables of a check. A global
+        // model's plants are checked as they are when its tables hold.
         if (revision != 0 && RevisionOf(*kept) == revision)
         {
             if (host.StopRequested())
                 return ENGINE_STOPPED;
             for (const InputTable& t : kept->model->tables)
                 host.RepeatTableRequest(t.Name());
-            model = kept->model;
-            issues.insert(issues.end(), kept->issues.begin(), kept->issues.end());
-            ++g_reuses;
-            ++g_checksSkipped;
-            return ENGINE_OK;
+            bool stopped = false;
+            if (!global || GlobalGenerator::PlantsJoinedHold(host, state, *kept->model, stopped))
+            {
+                model = kept->model;
+                issues.insert(issues.end(), kept->issues.begin(), kept->issues.end());
+                ++g_reuses;
+                ++g_checksSkipped;
+                return ENGINE_OK;
+            }
+            if (stopped)
+                return ENGINE_STOPPED;
+            generated->tables = kept->model->tables;
+            return GenerateAfterCheck(host, state, std::move(generated), own, model, issues, revision, global, use);
         }
         bool stopped = false;
         const bool holds = StillHolds(host, *kept->model, generated->tables, own, stopped);
@@ -336,13 +360,7 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
         if (holds)
             generated->tables = kept->model->tables;
     }
-    const int result = GenerateAndKeep(host, state, std::move(generated), own, model, issues, revision);
-    const std::lock_guard<std::mutex> lock(g_lock);
-    if (global)
-        g_generatedForJoin.clear();
-    else if (result == ENGINE_OK && host.IsPlant() && use == Use::Fresh)
-        g_generatedForJoin.insert(host.Folder()); // a plant's own generation, which the global one joins next
-    return result;
+    return GenerateAfterCheck(host, state, std::move(generated), own, model, issues, revision, global, use);
 }
 
 void GenerationKeeper::KeepMatrix(const EngineHost& host, std::shared_ptr<const GeneratedModel> model,

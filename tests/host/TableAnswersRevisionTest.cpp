@@ -5,6 +5,7 @@
 #include "ModelTableFixture.h"
 
 #include "appcore/AppSession.h"
+#include "formats/ModelType.h"
 #include "host/HostRunControl.h"
 #include "host/ModelTableReader.h"
 #include "model/ModelOpenLists.h"
@@ -159,6 +160,126 @@ TEST_F(TableAnswersRevisionTest, ARepeatedRequestSaysWhatTheRequestSays)
         EXPECT_EQ(requested.empty(), table8 == "SELL    " || table8 == "SETUP   ") << "the case's values merged";
         ClearLog();
         RepeatTableRequest(table8.c_str());
+        EXPECT_EQ(m_log, requested);
+    }
+}
+
+namespace
+{
+
+// A global model with one plant, PLANTA, whose BUY is a workbook in its own
+// folder, in its global case 2 with the plant's case of that number.
+class PlantAnswersRevisionTest : public TableAnswersRevisionTest
+{
+protected:
+    void SetUp() override
+    {
+        TableAnswersRevisionTest::SetUp();
+        Model().m_settings.m_ModelType.SetValue(MODELTYPE_GLOBAL);
+        m_plant = new CQuorModelFile;
+        GetLocalModelLists(theApp).m_localModelFiles.Add(m_plant);
+        m_plant->m_strModelName = "PLANTA";
+        m_plant->SetModelDirectory(m_dir.string().c_str());
+        auto* buy = new CQuorModelFileTable("BUY", 0);
+        buy->AddSourceText("plant.xlsx[BUY]", true, COleDateTime());
+        m_plant->m_tables.Add(buy);
+        m_plant->SortTables();
+        WriteWorkbook("plant.xlsx", {{"BUY", BuySheet("20")}});
+        m_global = &SetCurrentCase(2);
+        m_own = new CAssembledCase(2, "PLANTA");
+        m_own->m_bFlagB = 1;
+        GetCaseState(theApp).m_arrAssembledCases.Add(m_own);
+        m_ownBuy = &AddCaseTable(*m_own, "BUY");
+        AddCaseValue(*m_ownBuy, "ANS", "MAX", 90);
+    }
+    void TearDown() override
+    {
+        TableAnswersRevisionTest::TearDown();
+        theApp.m_localModels.reset();
+    }
+    static std::uint64_t PlantRevision()
+    {
+        std::uint64_t revision = 0;
+        CallEngineEntry(
+            [&]
+            {
+                revision = PlantTableAnswersRevision(tablefixture::Padded("PLANTA", 256).c_str());
+                return 0;
+            });
+        return revision;
+    }
+    void ReadPlantBuy()
+    {
+        CallEngineEntry(
+            [&]
+            {
+                Buffers b;
+                EXPECT_EQ(b.Read("BUY", "PLANTA"), TABLE_OK);
+                return 0;
+            });
+    }
+
+    CQuorModelFile* m_plant = nullptr; // the application's local model lists own it
+    CAssembledCase* m_global = nullptr;
+    CAssembledCase* m_own = nullptr;
+    CCaseTable* m_ownBuy = nullptr;
+};
+
+} // namespace
+
+// A plant's revision stands while its own inputs do, whatever the global
+// model's own revision does, and moves with its workbook, its own case's
+// values, the global case and the plant's entries.
+TEST_F(PlantAnswersRevisionTest, StandsUntilSomethingThePlantsAnswersReadChanges)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"the plant's workbook written again",
+         [&] {
+             WriteWorkbook("plant.xlsx", {{"BUY", BuySheet("30")}});
+         }},
+        {"a value of the plant's case", [&] { m_ownBuy->m_arrValues[0]->m_dValue = 80; }},
+        {"the global case's tables", [&] { AddCaseValue(AddCaseTable(*m_global, "SELL"), "GSL", "MAX", 5); }},
+        {"another global case", [&] { SetCurrentCase(3); }},
+        {"the plant's source switched off", [&] { m_plant->FindTable("BUY")->GetSource(0)->m_bEnabled = false; }},
+    };
+    for (const auto& step : changes)
+    {
+        SCOPED_TRACE(step.name);
+        if (m_plant->FindTable("BUY")->GetSource(0)->m_bEnabled)
+            ReadPlantBuy();
+        const std::uint64_t before = PlantRevision();
+        EXPECT_NE(before, 0u);
+        EXPECT_EQ(PlantRevision(), before) << "nothing changed";
+        EXPECT_NE(Revision(), before) << "the global model's own revision is another";
+        EXPECT_EQ(PlantRevision(), before) << "and does not end the plant's";
+        step.change();
+        EXPECT_NE(PlantRevision(), before);
+    }
+    // Without a current case the plant's case comes from the plants' case
+    // list, built when first asked for: nothing is vouched for.
+    ClearCurrentCase();
+    EXPECT_EQ(PlantRevision(), 0u);
+}
+
+// The line a plant's request writes for its own case's values, and nothing
+// for the global case's changes of a table of the same name.
+TEST_F(PlantAnswersRevisionTest, ARepeatedRequestSaysWhatThePlantsRequestSays)
+{
+    AddCaseValue(AddCaseTable(*m_global, "SELL"), "GSL", "MAX", 5);
+    for (const char* table : {"BUY", "SELL"})
+    {
+        SCOPED_TRACE(table);
+        ClearLog();
+        Buffers b(100, 10, 1000);
+        b.Read(table, "PLANTA");
+        const std::vector<std::string> requested = m_log;
+        EXPECT_EQ(requested.empty(), std::string(table) == "SELL");
+        ClearLog();
+        RepeatPlantTableRequest(tablefixture::Padded("PLANTA", 256).c_str(), tablefixture::Padded(table, 8).c_str());
         EXPECT_EQ(m_log, requested);
     }
 }
