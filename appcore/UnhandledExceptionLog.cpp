@@ -19,8 +19,8 @@
 #include <typeinfo>
 #include <ctime>
 #include <exception>
+#include <memory>
 #include <string>
-#include <vector>
 
 namespace
 {
@@ -172,13 +172,15 @@ std::string Demangled(const char* name)
 void InstallAlternateStack()
 {
     // One alternate stack per thread that installs; it lives for the process.
-    static thread_local std::vector<char> stack;
-    if (!stack.empty())
+    // Left as the system gives it (not filled): its pages are touched only by
+    // a handler that runs on it.
+    static thread_local std::unique_ptr<char[]> stack;
+    if (stack)
         return;
     const std::size_t size = SIGSTKSZ > 65536 ? SIGSTKSZ : 65536;
-    stack.resize(size);
+    stack.reset(new char[size]);
     stack_t ss{};
-    ss.ss_sp = stack.data();
+    ss.ss_sp = stack.get();
     ss.ss_size = size;
     ss.ss_flags = 0;
     ::sigaltstack(&ss, nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/os/SmallBlocks.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -56,8 +57,11 @@ void TuneMemoryAllocator()
     // to 256 MB in each made a run's memory climb with its cases.
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
-    // A small run's main heap took some 680 faults of 4 KB pages.
-    GrowHeapInHugePages();
+    // A small run's main heap took some 680 faults of 4 KB pages. One span
+    // of it in a huge page: a small run fills some 2.7 MB of the heap, and a
+    // second huge page for the last 0.7 MB cost more than their 4 KB pages
+    // (the system often gives a huge page slowly, a few milliseconds).
+    GrowHeapInHugePages(1);
 #endif
 }
 
@@ -92,7 +96,7 @@ int ResidentPages(std::uintptr_t from, std::uintptr_t to)
 } // namespace
 #endif
 
-void GrowHeapInHugePages()
+void GrowHeapInHugePages(std::size_t hugeSpans)
 {
 #if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
     // A block from the heap's top: its address is where the heap fills on.
@@ -113,7 +117,14 @@ void GrowHeapInHugePages()
     const std::uintptr_t fromPage = (at - 2 * sizeof(std::size_t)) & ~(kPage - 1);
     if (boundary - at > 2 * kProbe && slot < kMostHeldBelow)
     {
-        const int resident = ResidentPages(fromPage, boundary);
+        // The main heap is mapped only up to the program break, the space
+        // past it not at all: none of its pages is resident, and the system's
+        // count of resident pages refuses a range that is not all mapped.
+        std::uintptr_t mappedTo = boundary;
+        const auto programBreak = reinterpret_cast<std::uintptr_t>(::sbrk(0));
+        if (at < programBreak && programBreak < boundary)
+            mappedTo = (programBreak + kPage - 1) & ~(kPage - 1);
+        const int resident = ResidentPages(fromPage, mappedTo);
         if (resident >= 0 && resident <= 2)
         {
             void* below = std::malloc(boundary - at - 2 * sizeof(std::size_t));
@@ -128,13 +139,21 @@ void GrowHeapInHugePages()
     }
     // The space ahead, taken and given back at once with no page touched
     // (below the trim threshold, so that it stays): the heap grows into it
-    // with no call, its whole 2 MB spans advised for huge pages (the top's
-    // header, written past the block, lies past them).
+    // with no call, its first hugeSpans whole 2 MB spans advised for huge
+    // pages (the top's header, written past the block, lies past them).
     void* ahead = std::malloc(kHeapAhead);
     asm volatile("" : : "r"(ahead) : "memory");
     if (ahead != nullptr)
-        AdviseHugePages(ahead, kHeapAhead);
+    {
+        const auto from = reinterpret_cast<std::uintptr_t>(ahead);
+        const std::uintptr_t firstSpan = (from + kHugePage - 1) & ~(kHugePage - 1);
+        const std::uintptr_t to = std::min<std::uintptr_t>(from + kHeapAhead, firstSpan + hugeSpans * kHugePage);
+        if (to > from)
+            AdviseHugePages(ahead, to - from);
+    }
     std::free(ahead);
+#else
+    (void)hugeSpans;
 #endif
 }
 

@@ -8,17 +8,18 @@
 // in page faults when next touched. Memory freed at the top of a heap is
 // kept for reuse up to 8 MB, and blocks of up to 32 MB come from the heap
 // rather than from mappings of their own. Called once, at start-up, by
-// every program, on its main thread, whose heap then grows in huge pages
-// (GrowHeapInHugePages).
+// every program, on its main thread, whose heap then fills its first 2 MB
+// in a huge page (GrowHeapInHugePages).
 void TuneMemoryAllocator();
 
 // For a thread that fills megabytes of its heap (the main thread, the
 // results writer), called before it does: the heap of the calling thread
 // fills on from its next 2 MB boundary, where its fresh space ahead allows
 // (the space below held by a block never touched nor freed: address space,
-// no memory), and is grown by 4 MB ahead with no page touched, advised for
-// huge pages (AdviseHugePages).
-void GrowHeapInHugePages();
+// no memory; the main heap's space past the program break is fresh), and is
+// grown by 4 MB ahead with no page touched, its first hugeSpans whole 2 MB
+// spans advised for huge pages (AdviseHugePages).
+void GrowHeapInHugePages(std::size_t hugeSpans = 2);
 
 // Advises the system to back the whole 2 MB spans of the untouched block
 // [block, block + size) with huge pages (transparent huge pages, where the

@@ -259,6 +259,53 @@ TEST(MemoryTuningTest, TheMainHeapIsGrownAheadWithHugePagesAdvised)
     EXPECT_GE(advised, std::size_t{2} << 20);
 }
 
+// The main heap of a process of its own (a death test's, started anew),
+// whose space up to its next 2 MB boundary lies past the program break (not
+// mapped yet), fills on from that boundary once the allocator is set up, in
+// one span advised for huge pages: the next is left in 4 KB pages.
+TEST(MemoryTuningTest, TheMainHeapFillsOnFromA2MbBoundaryInOneAdvisedSpan)
+{
+    if (!HugePagesBuiltIn())
+        GTEST_SKIP() << "no transparent huge pages in this system";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            constexpr std::uintptr_t kSpan = std::uintptr_t{2} << 20;
+            const auto next = [](std::uintptr_t at) { return (at + kSpan - 1) & ~(kSpan - 1); };
+            const auto top = []
+            {
+                void* probe = std::malloc(64 << 10);
+                asm volatile("" : : "r"(probe) : "memory");
+                const auto at = reinterpret_cast<std::uintptr_t>(probe);
+                std::free(probe);
+                return at;
+            };
+            // The top is moved on by a block never touched: past the pages
+            // that the test's start used and freed, and, where it is near
+            // its boundary, past the boundary, so that the next one is far.
+            ::mallopt(M_MMAP_THRESHOLD, 32 << 20); // the block from the heap, as set up below
+            const std::uintptr_t first = top();
+            std::uintptr_t skip = 256 << 10;
+            if (next(first + skip) - (first + skip) < (std::uintptr_t{512} << 10))
+                skip = next(first) - first + (256 << 10);
+            void* past = std::malloc(skip);
+            asm volatile("" : : "r"(past) : "memory");
+            const std::uintptr_t fillsFrom = top();
+            if (reinterpret_cast<std::uintptr_t>(::sbrk(0)) >= next(fillsFrom))
+                std::_Exit(2); // the space up to the boundary is mapped already
+            TuneMemoryAllocator();
+            void* p = std::malloc(64 << 10);
+            const auto at = reinterpret_cast<std::uintptr_t>(p);
+            std::size_t advised = 0;
+            for (const auto& [from, to] : AdvisedSpans(at, at + 2 * kSpan, "[heap]"))
+                advised += to - from;
+            const bool filled = at % kSpan < 4096 && advised == kSpan;
+            std::free(p);
+            std::_Exit(filled ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // A heap grown in huge pages fills on from a 2 MB boundary, in a span
 // advised for them: the new thread's heap of a process of its own (a death
 // test's process, started anew), whose space ahead is fresh.
