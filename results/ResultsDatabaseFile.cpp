@@ -142,6 +142,8 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
                                     const ImageSource& image)
 {
     m_templateTables.clear();
+    m_imageFilled.clear();
+    m_bOthersChanged = false;
     m_strImageViews.clear();
     m_imageTableNames.clear();
     m_nImageSchemaVersion = -1;
@@ -212,6 +214,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
             if (first && WriteResultsFileImage(fd, *first, bWriteAhead))
             {
                 m_templateTables = first->tables;
+                m_imageFilled = first->filled;
                 m_bTemplateKeyIndexes = first->keyIndexes;
                 m_strImageViews = first->viewsKey;
                 m_pendingViews = first->views;
@@ -251,6 +254,7 @@ BOOL CResultsDatabaseFile::OpenFile(const CString& strPath, CString& strError, u
             OpenWriter(openPath, !exists && !made, bWriteAhead);
             // What the file is now: a later look tells whether another program changed it.
             (void)ChangedByOthers();
+            m_bOthersChanged = false;
             if (!m_strImageViews.empty())
                 m_nImageSchemaVersion = m_conn.QueryValue("PRAGMA schema_version").AsInt();
             return TRUE;
@@ -529,6 +533,7 @@ BOOL CResultsDatabaseFile::Close(CString& strError)
 {
     BOOL ok = TRUE;
     m_templateTables.clear();
+    m_imageFilled.clear();
     m_readerStatements.clear();
     if (m_conn.IsOpen())
     {
@@ -612,8 +617,11 @@ void CResultsDatabaseFile::StartWriteAhead()
     {
         e->Delete();
     }
+    // (What the second look sees is this connection's own change of mode.)
+    const bool others = m_bOthersChanged;
     (void)ChangedByOthers();
     m_bChangeSeen = seen;
+    m_bOthersChanged = others;
 }
 
 void CResultsDatabaseFile::EndWriteAhead()
@@ -755,6 +763,7 @@ bool CResultsDatabaseFile::ChangedByOthers()
         const bool changed = m_bChangeSeen || version != m_nDataVersion;
         m_bChangeSeen = false;
         m_nDataVersion = version;
+        m_bOthersChanged = m_bOthersChanged || changed;
         return changed;
     }
     catch (CDbException* e)
@@ -762,8 +771,42 @@ bool CResultsDatabaseFile::ChangedByOthers()
         e->Delete();
         m_nDataVersion = -1;
         m_bChangeSeen = false;
+        m_bOthersChanged = true;
         return true;
     }
+}
+
+bool CResultsDatabaseFile::TakeFilledImageTable(const CString& strName,
+                                                const std::vector<COpenResultsTable::Column>& columns,
+                                                std::uint64_t sourceKey)
+{
+    if (!m_bMadeByThisWriter || m_bOthersChanged || !HoldsTemplateTable(strName) || !IsSqlite() || !m_conn.IsOpen())
+        return false;
+    const auto filled =
+        std::find_if(m_imageFilled.begin(), m_imageFilled.end(),
+                     [&](const CResultsFileImageFilledTable& t) { return strName.CompareNoCase(t.name) == 0; });
+    if (filled == m_imageFilled.end() || sourceKey == 0 || filled->sourceKey != sourceKey ||
+        filled->columns.size() != columns.size())
+        return false;
+    for (std::size_t i = 0; i < columns.size(); ++i)
+        if (filled->columns[i].name != columns[i].name || filled->columns[i].kind != columns[i].kind ||
+            filled->columns[i].size != columns[i].size)
+            return false;
+    // The rows are the image's only while no other connection has written
+    // the file: its data version has not moved since the last look.
+    try
+    {
+        if (m_bChangeSeen || m_conn.QueryValue("PRAGMA data_version").AsInt() != m_nDataVersion)
+            return false;
+    }
+    catch (CDbException* e)
+    {
+        e->Delete();
+        return false;
+    }
+    (void)TakeTemplateTable(strName);
+    m_imageFilled.erase(filled);
+    return true;
 }
 
 void CResultsDatabaseFile::ForgetTable(const CString& strName)

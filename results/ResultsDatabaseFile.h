@@ -13,6 +13,7 @@
 #include "platform/db/DbValue.h"
 #include "platform/db/SqliteImage.h"
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -140,6 +141,16 @@ private:
     mutable std::size_t m_nNextColumn = 0;                                 // the column after the one found last
 };
 
+// A table a new file's image holds with rows (the code tables): its name,
+// the columns it was made with and the key of what its rows were built from
+// (CodeTablesSourceKey).
+struct CResultsFileImageFilledTable
+{
+    CString name;
+    std::vector<COpenResultsTable::Column> columns;
+    std::uint64_t sourceKey = 0;
+};
+
 class CResultsDatabaseFile
 {
 public:
@@ -261,6 +272,12 @@ public:
     bool HoldsImageViews(const std::string& viewsKey);
     // The tables of the image the file was made from (empty when it was not).
     const std::vector<CString>& ImageTableNames() const { return m_imageTableNames; }
+    // A table of the file's first image, not opened yet, that the image holds
+    // with rows (CResultsFileImage::filled) under these columns, built from
+    // what `sourceKey` names, while no other connection has changed the file
+    // since it was opened: taken as the run's, rows and all (true).
+    bool TakeFilledImageTable(const CString& strName, const std::vector<COpenResultsTable::Column>& columns,
+                              std::uint64_t sourceKey);
 
     // The rows stored into one table for its last cases, kept for the
     // file's readers between the writer's writes (a reader may be a case or
@@ -379,8 +396,10 @@ private:
     // The image's views, written into the catalogue at the start of each
     // transaction until one that holds them commits.
     std::vector<CSqliteCatalogueRow> m_pendingViews;
-    long long m_nDataVersion = -1; // data_version at the last look (ChangedByOthers)
-    bool m_bChangeSeen = false;    // a change seen by a look that was not asked for
+    std::vector<CResultsFileImageFilledTable> m_imageFilled; // the first image's tables with rows
+    bool m_bOthersChanged = false;                           // a look since the open saw another connection's change
+    long long m_nDataVersion = -1;                           // data_version at the last look (ChangedByOthers)
+    bool m_bChangeSeen = false;                              // a change seen by a look that was not asked for
 };
 
 class CDbException;

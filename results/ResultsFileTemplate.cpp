@@ -34,6 +34,8 @@ struct CTemplatePlan
     std::vector<CSqliteCatalogueEntry> views;     // the views set aside, in order
     std::vector<const CResultsTableDef*> tables;
     bool keyIndexes = false;
+    std::vector<CSqliteImageRows> rows;               // the rows of its code tables
+    std::vector<CResultsFileImageFilledTable> filled; // those tables, as the image holds them
 };
 
 bool SameName(const CString& a, const CString& b)
@@ -150,6 +152,54 @@ std::vector<const CResultsTableDef*> WantedTables(const CModelSettingValues& s)
     return wanted;
 }
 
+// The code tables the image holds with their rows, as their writer would
+// store them at a run's first case: where the settings have the results
+// tables declared under their own names (no QR_ names, no SQL Server
+// output) and the image's table has the columns the writer declares.
+CResultsImageCodeTables& CodeTablesSource()
+{
+    static CResultsImageCodeTables source;
+    return source;
+}
+
+void PlanFilledTables(const CModelSettingValues& s, const std::vector<const CResultsTableDef*>& tables,
+                      std::vector<CSqliteImageRows>* rows, std::vector<CResultsFileImageFilledTable>& filled)
+{
+    filled.clear();
+    CResultsImageCodeTables source;
+    {
+        const std::lock_guard<std::mutex> lock(ViewsMutex());
+        source = CodeTablesSource();
+    }
+    if (!source.sourceKey || !source.tables || !ResultsFileTablesDeclared(s) ||
+        s.m_AlternateDatabaseCols.GetValue() != 0 || s.NamesSqlServerOutput())
+        return;
+    const std::uint64_t key = source.sourceKey(s);
+    for (CResultsImageCodeTable& code : source.tables(s, rows != nullptr))
+    {
+        const auto def = std::find_if(tables.begin(), tables.end(),
+                                      [&](const CResultsTableDef* d) { return SameName(d->name, code.name); });
+        if (def == tables.end() || key == 0)
+            continue;
+        std::vector<COpenResultsTable::Column> columns = TemplateColumns(**def, false);
+        const bool same = columns.size() == code.columns.size() &&
+                          std::equal(columns.begin(), columns.end(), code.columns.begin(),
+                                     [](const COpenResultsTable::Column& a, const COpenResultsTable::Column& b)
+                                     { return a.name == b.name && a.kind == b.kind && a.size == b.size; });
+        if (!same)
+            continue;
+        if (rows)
+        {
+            CSqliteImageRows& r = rows->emplace_back();
+            r.table = (*def)->name;
+            for (const COpenResultsTable::Column& c : columns)
+                r.columns.push_back(c.name);
+            r.rows = std::move(code.rows);
+        }
+        filled.push_back({(*def)->name, std::move(columns), key});
+    }
+}
+
 // The statements the results tables of these settings are made with, the
 // same texts the results writer would execute table by table, and the
 // report views over them as the export makes them.
@@ -207,6 +257,7 @@ CTemplatePlan PlanTemplate(const CModelSettingValues& s)
     }
     if (!viewsAdded)
         AddViews(plan, tables);
+    PlanFilledTables(s, plan.tables, &plan.rows, plan.filled);
     return plan;
 }
 
@@ -219,12 +270,20 @@ std::uint64_t PlanKey(const CTemplatePlan& plan)
         for (std::size_t i = 0; i < n; ++i)
             h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
     };
-    static const char kForm[] = "results tables, empty, form 4 (views set aside)\n";
+    static const char kForm[] = "results tables, form 5 (views set aside, code tables' rows)\n";
     add(kForm, sizeof kForm - 1);
     for (const CString& sql : plan.statements)
     {
         add(sql.GetString(), static_cast<std::size_t>(sql.GetLength()));
         add("\n", 1);
+    }
+    // The rows themselves: the same statements with another build's texts
+    // in its code tables make another image.
+    for (const CSqliteImageRows& t : plan.rows)
+    {
+        const std::uint64_t rows = ImageRowsKey(t.rows);
+        add(t.table.GetString(), static_cast<std::size_t>(t.table.GetLength()));
+        add(reinterpret_cast<const char*>(&rows), sizeof rows);
     }
     return h;
 }
@@ -497,7 +556,8 @@ std::string WithCheck(std::uint64_t key, std::string bytes)
 // The image kept at `path` for `key`, held open, when its check holds.
 std::shared_ptr<const CResultsFileImage> LoadKept(const std::string& path, std::uint64_t key,
                                                   const std::vector<const CResultsTableDef*>& tables, bool keyIndexes,
-                                                  const std::string& viewsKey)
+                                                  const std::string& viewsKey,
+                                                  const std::vector<CResultsFileImageFilledTable>& filled)
 {
     std::size_t size = 0;
     const int fd = path.empty() ? -1 : OpenKeptFile(path, size);
@@ -515,6 +575,7 @@ std::shared_ptr<const CResultsFileImage> LoadKept(const std::string& path, std::
     image->viewsKey = viewsKey;
     image->keptFile = fd;
     image->keptSize = imageSize;
+    image->filled = filled;
     return image;
 }
 
@@ -522,7 +583,7 @@ std::shared_ptr<const CResultsFileImage> LoadOrMake(const CTemplatePlan& plan, s
                                                     const std::string& folder, const std::string& path,
                                                     const std::string& viewsKey)
 {
-    if (auto kept = LoadKept(path, key, plan.tables, plan.keyIndexes, viewsKey))
+    if (auto kept = LoadKept(path, key, plan.tables, plan.keyIndexes, viewsKey, plan.filled))
         return kept;
     // Missing, damaged or not these tables: made again, and kept for the
     // next runs when the folder can be written (else for this process only).
@@ -530,9 +591,10 @@ std::shared_ptr<const CResultsFileImage> LoadOrMake(const CTemplatePlan& plan, s
     image->tables = plan.tables;
     image->keyIndexes = plan.keyIndexes;
     image->viewsKey = viewsKey;
+    image->filled = plan.filled;
     CString why;
     std::vector<CSqliteCatalogueEntry> catalogue;
-    image->bytes = MakeSqliteImage(plan.statements, catalogue, image->views, why);
+    image->bytes = MakeSqliteImage(plan.statements, plan.rows, catalogue, image->views, why);
     if (image->bytes.size() < 512 || !SameCatalogue(catalogue, plan.catalogue) || !SameViews(image->views, plan.views))
         return nullptr;
     std::memset(image->bytes.data() + kCheckAt, 0, 8);
@@ -548,7 +610,8 @@ std::shared_ptr<const CResultsFileImage> LoadOrMake(const CTemplatePlan& plan, s
 // they depend on (the tables wanted, their columns' names, their key
 // indexes). Zero when the code or the views cannot be named.
 std::uint64_t InputsKey(const std::string& code, const std::string& views, bool alternate, bool keyIndexes,
-                        const std::vector<const CResultsTableDef*>& tables)
+                        const std::vector<const CResultsTableDef*>& tables,
+                        const std::vector<CResultsFileImageFilledTable>& filled)
 {
     if (code.empty() || views.empty())
         return 0;
@@ -559,13 +622,18 @@ std::uint64_t InputsKey(const std::string& code, const std::string& views, bool 
             h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
         h = (h ^ '\n') * 1099511628211ull;
     };
-    add("results tables' statements, form 4");
+    add("results tables' statements, form 5");
     add(code);
     add(views);
     add(alternate ? "alternate" : "declared");
     add(keyIndexes ? "key indexes" : "no indexes");
     for (const CResultsTableDef* def : tables)
         add(def->name);
+    for (const CResultsFileImageFilledTable& t : filled)
+    {
+        add(t.name.str());
+        add(std::string_view(reinterpret_cast<const char*>(&t.sourceKey), sizeof t.sourceKey));
+    }
     return h == 0 ? 1 : h;
 }
 
@@ -689,6 +757,62 @@ bool WriteImageBytes(int fd, const std::string& bytes, bool writeAhead)
 
 } // namespace
 
+std::uint64_t ImageRowsKey(const std::vector<std::vector<CDbValue>>& rows)
+{
+    // FNV-1a over each value's kind and its bits or bytes, rows and values
+    // closed by marks of their own.
+    std::uint64_t h = 14695981039346656037ull;
+    const auto add = [&](const void* data, std::size_t n)
+    {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ p[i]) * 1099511628211ull;
+    };
+    for (const std::vector<CDbValue>& row : rows)
+    {
+        for (const CDbValue& v : row)
+        {
+            const unsigned char kind = static_cast<unsigned char>(v.GetKind());
+            add(&kind, 1);
+            switch (v.GetKind())
+            {
+            case CDbValue::kindNull: break;
+            case CDbValue::kindBool:
+            case CDbValue::kindInt:
+            {
+                const long long n = v.AsInt();
+                add(&n, sizeof n);
+                break;
+            }
+            case CDbValue::kindDouble:
+            {
+                const double d = v.AsDouble();
+                add(&d, sizeof d);
+                break;
+            }
+            case CDbValue::kindText:
+            case CDbValue::kindDate:
+            {
+                const CString text = v.GetKind() == CDbValue::kindText ? v.TextRef() : v.AsText();
+                const std::size_t n = static_cast<std::size_t>(text.GetLength());
+                add(&n, sizeof n);
+                add(text.GetString(), n);
+                break;
+            }
+            case CDbValue::kindBinary:
+            {
+                const std::size_t n = v.AsBinary().size();
+                add(&n, sizeof n);
+                add(v.AsBinary().data(), n);
+                break;
+            }
+            }
+        }
+        add("\n", 1);
+    }
+    return h;
+}
+
 CResultsFileImage::~CResultsFileImage()
 {
     if (keptFile >= 0)
@@ -720,6 +844,12 @@ bool WriteResultsFileImage(int fd, const CResultsFileImage& image, bool writeAhe
     return ok;
 }
 
+void SetResultsImageCodeTables(CResultsImageCodeTables source)
+{
+    const std::lock_guard<std::mutex> lock(ViewsMutex());
+    CodeTablesSource() = std::move(source);
+}
+
 void SetResultsFileViews(std::function<std::vector<CResultsFileView>()> views, std::function<std::string()> viewsKey)
 {
     const std::lock_guard<std::mutex> lock(ViewsMutex());
@@ -749,10 +879,15 @@ std::shared_ptr<const CResultsFileImage> GetResultsFileImage(const CModelSetting
         if (ViewsKeySource())
             views = ViewsKeySource()();
     }
-    const std::uint64_t inputs = folder.empty()
-                                     ? 0
-                                     : InputsKey(TemplateCodeIdentity(), views,
-                                                 settings.m_AlternateDatabaseCols.GetValue() != 0, keyIndexes, tables);
+    // The code tables' rows the image would hold: they name the image the
+    // pointer file names.
+    std::vector<CResultsFileImageFilledTable> filled;
+    if (!folder.empty())
+        PlanFilledTables(settings, tables, nullptr, filled);
+    const std::uint64_t inputs =
+        folder.empty() ? 0
+                       : InputsKey(TemplateCodeIdentity(), views, settings.m_AlternateDatabaseCols.GetValue() != 0,
+                                   keyIndexes, tables, filled);
     const std::string pointer = inputs == 0 ? std::string() : folder + PlanPointerName(inputs);
     // Kept by the file it was read from (or by its name alone without a
     // folder), and by the pointer that named it.
@@ -771,7 +906,7 @@ std::shared_ptr<const CResultsFileImage> GetResultsFileImage(const CModelSetting
             const std::string path = folder + ImageName(key);
             auto it = images.find(path);
             std::shared_ptr<const CResultsFileImage> image =
-                it != images.end() ? it->second : LoadKept(path, key, tables, keyIndexes, views);
+                it != images.end() ? it->second : LoadKept(path, key, tables, keyIndexes, views, filled);
             if (image)
             {
                 images[path] = image;

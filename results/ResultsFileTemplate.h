@@ -6,9 +6,12 @@
 // results file starts as a copy of it instead of creating its tables one by
 // one. The report views' entries are set aside from the image's catalogue
 // and written into a new file by its writer (whose connection then never
-// parses them). An image is checked whole before it is kept (a sound
-// database, its tables empty, its catalogue exactly those statements, the
-// views set aside as they made them), and kept with a
+// parses them). The code tables come with their rows, which only this
+// build's texts and the settings' names decide: a new file's first case
+// keeps them instead of writing them. An image is checked whole before it
+// is kept (a sound database, its tables empty but for the code tables'
+// rows, its catalogue exactly those statements, the views set aside as
+// they made them), and kept with a
 // check of its bytes: one read back that fails the check (cut short,
 // changed, made for other tables) is made again. Which image a run's settings
 // take is kept beside it too, by the code that makes the statements and those
@@ -19,6 +22,7 @@
 #include "results/ResultsSchema.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -56,7 +60,35 @@ struct CResultsFileImage
     // the image alone.
     int keptFile = -1;
     std::size_t keptSize = 0;
+    // The tables it holds rows in: the code tables, whose rows only the
+    // settings' names and this build decide (the writer of a new file's
+    // first case keeps a table whose rows it would write are these).
+    std::vector<CResultsFileImageFilledTable> filled;
 };
+
+// The key of a table's rows as they are stored: their values' kinds and
+// bits, texts byte by byte, in their order.
+std::uint64_t ImageRowsKey(const std::vector<std::vector<CDbValue>>& rows);
+
+// A code table a new file's image holds with its rows: its name, the columns
+// its writer declares, and its rows as they are stored.
+struct CResultsImageCodeTable
+{
+    CString name;
+    std::vector<COpenResultsTable::Column> columns;
+    std::vector<std::vector<CDbValue>> rows;
+};
+
+// Where the images' code tables come from (the results schema gives them as
+// the program starts; without them an image holds no rows): the key of what
+// their rows are built from besides the build's texts (never 0), and the
+// tables, their rows built only when asked.
+struct CResultsImageCodeTables
+{
+    std::function<std::uint64_t(const CModelSettingValues&)> sourceKey;
+    std::function<std::vector<CResultsImageCodeTable>(const CModelSettingValues&, bool bRows)> tables;
+};
+void SetResultsImageCodeTables(CResultsImageCodeTables source);
 
 // Writes the image into `fd`, a file made empty for it: whole, with the two
 // version bytes of its header set for the write-ahead log's mode when

@@ -500,6 +500,24 @@ CDbValue CResultsTableWriter::StoredText(const CString& strText, int nSize)
     return CDbValue(nSize > 0 && text.GetLength() > nSize ? text.Left(nSize) : text);
 }
 
+bool CResultsTableWriter::TakeImageTableAsWritten(const CString& strTable,
+                                                  const std::vector<COpenResultsTable::Column>& columns,
+                                                  std::uint64_t sourceKey)
+{
+    CResultsDatabaseFile* db = OpenOrCreateDatabase(nullptr, FALSE);
+    if (!db || !db->MadeByThisWriter() || !db->HoldsTemplateTable(strTable) || columns.empty() ||
+        Settings().NamesSqlServerOutput())
+        return false;
+    std::vector<COpenResultsTable::Column> named;
+    for (const auto& c : columns)
+    {
+        CString name = c.name;
+        name.TrimRight();
+        named.push_back({MakeFieldName(name), c.kind, c.size});
+    }
+    return db->TakeFilledImageTable(strTable, named, sourceKey);
+}
+
 bool CResultsTableWriter::HoldsTableAsWritten(const CString& strTable,
                                               const std::vector<COpenResultsTable::Column>& columns,
                                               const std::function<std::vector<std::vector<CDbValue>>()>& rows)

@@ -266,6 +266,13 @@ public:
     // The rows are asked for only when the file may hold the table.
     bool HoldsTableAsWritten(const CString& strTable, const std::vector<COpenResultsTable::Column>& columns,
                              const std::function<std::vector<std::vector<CDbValue>>()>& rows);
+    // The results file was made by this run from an image that holds the
+    // table, not opened yet, with rows built from what `sourceKey` names
+    // (CResultsFileImage::filled) under these columns (named as CDefineField
+    // takes them): the table is taken as it stands and TRUE answered. FALSE
+    // otherwise (the caller then writes it).
+    bool TakeImageTableAsWritten(const CString& strTable, const std::vector<COpenResultsTable::Column>& columns,
+                                 std::uint64_t sourceKey);
     // The SQLite file's catalogue holds the table exactly as these columns
     // (names as stored) would make it now: its statement and the key index
     // these settings give it, nothing else (no other index, no trigger).

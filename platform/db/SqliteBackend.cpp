@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -1080,10 +1081,66 @@ bool QueryText(sqlite3* db, const char* sql, std::string& value)
     return ok;
 }
 
+// A table's or a column's name quoted for a statement, in UTF-8.
+std::string QuotedUtf8Name(const CString& name)
+{
+    std::string quoted = "\"";
+    for (char c : Cp1252ToUtf8(name.str()))
+    {
+        quoted += c;
+        if (c == '"')
+            quoted += c;
+    }
+    return quoted + "\"";
+}
+
+// The tables an image was given rows for hold that many rows each (their
+// indexes are theirs), and no other table or index holds any.
+bool CheckFilledTables(sqlite3* db, const std::vector<CSqliteImageRows>& filled, CString& strError)
+{
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(
+            db,
+            "SELECT DISTINCT m.tbl_name FROM dbstat AS d LEFT JOIN sqlite_master AS m ON m.name = d.name "
+            "WHERE d.ncell > 0 AND d.name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+            -1, &stmt, nullptr) != SQLITE_OK)
+    {
+        strError = FromUtf8(sqlite3_errmsg(db));
+        return false;
+    }
+    int rc;
+    bool ok = true;
+    while (ok && (rc = sqlite3_step(stmt)) == SQLITE_ROW)
+    {
+        const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        ok = name && std::any_of(filled.begin(), filled.end(),
+                                 [&](const CSqliteImageRows& t)
+                                 { return sqlite3_stricmp(Cp1252ToUtf8(t.table.str()).c_str(), name) == 0; });
+    }
+    sqlite3_finalize(stmt);
+    if (!ok || rc != SQLITE_DONE)
+    {
+        strError = ok ? FromUtf8(sqlite3_errmsg(db)) : CString("a table or an index holds rows");
+        return false;
+    }
+    for (const CSqliteImageRows& t : filled)
+    {
+        std::string count;
+        const std::string sql = "SELECT count(*) FROM " + QuotedUtf8Name(t.table);
+        if (!QueryText(db, sql.c_str(), count) || count != std::to_string(t.rows.size()))
+        {
+            strError = "the table " + t.table + " does not hold the rows it was given";
+            return false;
+        }
+    }
+    return true;
+}
+
 // The checks of an image's database, on a connection to it: a whole database
 // of `size` bytes whose structure is sound and whose tables and indexes hold
 // no rows; then its catalogue, in the order of its entries.
-bool CheckEmptyDatabase(sqlite3* db, std::size_t size, std::vector<CSqliteCatalogueEntry>& catalogue, CString& strError)
+bool CheckEmptyDatabase(sqlite3* db, std::size_t size, std::vector<CSqliteCatalogueEntry>& catalogue, CString& strError,
+                        const std::vector<CSqliteImageRows>* filled = nullptr)
 {
     catalogue.clear();
     std::string value;
@@ -1099,13 +1156,18 @@ bool CheckEmptyDatabase(sqlite3* db, std::size_t size, std::vector<CSqliteCatalo
         strError = "the database is damaged (" + FromUtf8(value.c_str()) + ")";
         return false;
     }
-    if (!QueryText(db, "SELECT count(*) FROM dbstat WHERE ncell > 0 AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
-                   value) ||
-        value != "0")
+    if (!filled || filled->empty())
     {
-        strError = value.empty() ? FromUtf8(sqlite3_errmsg(db)) : CString("a table or an index holds rows");
-        return false;
+        if (!QueryText(db, "SELECT count(*) FROM dbstat WHERE ncell > 0 AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\'",
+                       value) ||
+            value != "0")
+        {
+            strError = value.empty() ? FromUtf8(sqlite3_errmsg(db)) : CString("a table or an index holds rows");
+            return false;
+        }
     }
+    else if (!CheckFilledTables(db, *filled, strError))
+        return false;
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_master ORDER BY rowid", -1, &stmt, nullptr) !=
         SQLITE_OK)
@@ -1173,8 +1235,46 @@ bool ReadViewRows(sqlite3* db, std::vector<CSqliteCatalogueRow>& views)
     return rc == SQLITE_DONE;
 }
 
+// Inserts each table's rows through a statement of the program's, which
+// binds them as the results writer's statements do.
+bool InsertImageRows(sqlite3* db, const std::vector<CSqliteImageRows>& filled, CString& strError)
+{
+    for (const CSqliteImageRows& t : filled)
+    {
+        std::string sql = "INSERT INTO " + QuotedUtf8Name(t.table) + " (";
+        std::string marks;
+        for (std::size_t i = 0; i < t.columns.size(); ++i)
+        {
+            sql += (i ? ", " : "") + QuotedUtf8Name(t.columns[i]);
+            marks += i ? ", ?" : "?";
+        }
+        sql += ") VALUES (" + marks + ")";
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+        {
+            strError = FromUtf8(sqlite3_errmsg(db)) + " (" + FromUtf8(sql.c_str()) + ")";
+            sqlite3_finalize(stmt);
+            return false;
+        }
+        CSqliteStatement insert(db, stmt);
+        try
+        {
+            for (const std::vector<CDbValue>& row : t.rows)
+                insert.Execute(row);
+        }
+        catch (CDbException* e)
+        {
+            strError = e->m_strError + " (" + t.table + ")";
+            e->Delete();
+            return false;
+        }
+    }
+    return true;
+}
+
 std::string MakeImage(const std::vector<CString>& statements, std::vector<CSqliteCatalogueEntry>& catalogue,
-                      std::vector<CSqliteCatalogueRow>* views, CString& strError)
+                      std::vector<CSqliteCatalogueRow>* views, CString& strError,
+                      const std::vector<CSqliteImageRows>* filled = nullptr)
 {
     catalogue.clear();
     if (views)
@@ -1197,6 +1297,8 @@ std::string MakeImage(const std::vector<CString>& statements, std::vector<CSqlit
     for (const CString& statement : statements)
         if (!run(Cp1252ToUtf8(std::string_view(statement.GetString(), static_cast<size_t>(statement.GetLength())))))
             return {};
+    if (filled && !InsertImageRows(m.db, *filled, strError))
+        return {};
     if (views)
     {
         if (!ReadViewRows(m.db, *views))
@@ -1234,7 +1336,7 @@ std::string MakeImage(const std::vector<CString>& statements, std::vector<CSqlit
         strError = "not a database file in the rollback journal's mode";
         return {};
     }
-    if (!CheckEmptyDatabase(m.db, image.size(), catalogue, strError))
+    if (!CheckEmptyDatabase(m.db, image.size(), catalogue, strError, filled))
         return {};
     return image;
 }
@@ -1250,6 +1352,13 @@ std::string MakeSqliteImage(const std::vector<CString>& statements, std::vector<
                             std::vector<CSqliteCatalogueRow>& views, CString& strError)
 {
     return MakeImage(statements, catalogue, &views, strError);
+}
+
+std::string MakeSqliteImage(const std::vector<CString>& statements, const std::vector<CSqliteImageRows>& rows,
+                            std::vector<CSqliteCatalogueEntry>& catalogue, std::vector<CSqliteCatalogueRow>& views,
+                            CString& strError)
+{
+    return MakeImage(statements, catalogue, &views, strError, &rows);
 }
 
 std::string MakeSqliteImage(const std::vector<CString>& statements, CString& strError)

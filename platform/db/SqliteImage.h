@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/afx/String.h"
+#include "platform/db/DbValue.h"
 
 #include <string>
 #include <vector>
@@ -46,6 +47,23 @@ std::string MakeSqliteImage(const std::vector<CString>& statements, std::vector<
 // image, the views written back that way, stands as the whole image would.
 std::string MakeSqliteImage(const std::vector<CString>& statements, std::vector<CSqliteCatalogueEntry>& catalogue,
                             std::vector<CSqliteCatalogueRow>& views, CString& strError);
+
+// Rows one table of an image holds from its making, inserted in their order
+// once the image's statements ran, each value bound as a prepared
+// statement of the program binds it.
+struct CSqliteImageRows
+{
+    CString table;
+    std::vector<CString> columns;
+    std::vector<std::vector<CDbValue>> rows;
+};
+
+// The same with rows in some of its tables: the check then takes each of
+// those tables as holding the number of rows given, and every other table
+// and index as empty.
+std::string MakeSqliteImage(const std::vector<CString>& statements, const std::vector<CSqliteImageRows>& rows,
+                            std::vector<CSqliteCatalogueEntry>& catalogue, std::vector<CSqliteCatalogueRow>& views,
+                            CString& strError);
 
 // Reads the catalogue of an image (in the order of its entries) after
 // checking that it is a whole database in the rollback journal's mode whose

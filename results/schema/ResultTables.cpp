@@ -3,6 +3,7 @@
 #include "model/QuorModelFile.h"
 #include "model/settings/SettingItem.h"
 #include "results/ResultsContext.h"
+#include "results/ResultsFileTemplate.h"
 #include "results/ResultsSchema.h"
 
 #include <iterator>
@@ -220,11 +221,13 @@ void BuildReferenceTables(CResultsContext* pExport, const CModelSettingValues& s
     version.m_records.push_back(v);
 
     tables.clear();
+    const std::uint64_t source = CodeTablesSourceKey(settings);
     for (const CodeTableText& text : CodeTables())
     {
         CDbEnumTable t(text.number, pExport);
         t.m_strName = text.name;
         t.m_strKeyColumn = text.key;
+        t.m_nSourceKey = source;
         // Room for the rows at once: PrSettingType's hundreds grown a row at a
         // time touched twice its own size of new pages at every case.
         t.m_records.reserve(text.rows.size() +
@@ -277,42 +280,109 @@ BOOL CDbDatabaseVersion::WriteTable()
     return TRUE;
 }
 
+std::vector<COpenResultsTable::Column> CDbEnumTable::Columns() const
+{
+    std::vector<COpenResultsTable::Column> columns;
+    if (m_nNumber == 21)
+        columns = {{m_strKeyColumn, ResultsColumnKind::Long, 0},
+                   {"Keyword", ResultsColumnKind::Text, 50},
+                   {"DataTypeID", ResultsColumnKind::Short, 0}};
+    else
+        columns = {{m_strKeyColumn, ResultsColumnKind::Short, 0}, {"Description", ResultsColumnKind::Text, 50}};
+    if (m_nNumber == 11)
+        columns.insert(columns.end(), {{"Tag1", ResultsColumnKind::Text, 50}, {"Tag2", ResultsColumnKind::Text, 50}});
+    return columns;
+}
+
+std::vector<std::vector<CDbValue>> CDbEnumTable::StoredRows() const
+{
+    const bool settingTable = m_nNumber == 21;
+    const bool penaltyTable = m_nNumber == 11;
+    std::vector<std::vector<CDbValue>> rows;
+    rows.reserve(m_records.size());
+    for (const CDbEnumRecord& r : m_records)
+    {
+        std::vector<CDbValue>& row = rows.emplace_back();
+        if (settingTable)
+            row = {CDbValue(r.m_nId), CResultsTableWriter::StoredText(r.m_strText, 50),
+                   CDbValue(static_cast<int>(static_cast<short>(r.m_nDataType)))};
+        else
+            row = {CDbValue(static_cast<int>(static_cast<short>(r.m_nId))),
+                   CResultsTableWriter::StoredText(r.m_strText, 50)};
+        if (penaltyTable)
+            row.insert(row.end(), {CResultsTableWriter::StoredText(r.m_strTag1, 50),
+                                   CResultsTableWriter::StoredText(r.m_strTag2, 50)});
+    }
+    return rows;
+}
+
+std::uint64_t CodeTablesSourceKey(const CModelSettingValues& settings)
+{
+    // FNV-1a over each setting's name and data type.
+    std::uint64_t h = 14695981039346656037ull;
+    const auto add = [&](const char* p, std::size_t n)
+    {
+        for (std::size_t i = 0; i < n; ++i)
+            h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+    };
+    for (POSITION pos = settings.m_list.GetHeadPosition(); pos;)
+    {
+        const CSettingItem* item = settings.m_list.GetNext(pos);
+        const CString& name = item->GetName();
+        add(name.GetString(), static_cast<std::size_t>(name.GetLength()));
+        const char type[2] = {static_cast<char>('0' + DataTypeOf(item->GetValueType())), '\n'};
+        add(type, sizeof type);
+    }
+    return h == 0 ? 1 : h;
+}
+
+namespace
+{
+// The code tables a new results file's image holds with their rows (all but
+// the version table, whose row names the run's time), each with the columns
+// WriteTable declares, the rows built only when asked.
+std::vector<CResultsImageCodeTable> ImageCodeTables(const CModelSettingValues& settings, bool bRows)
+{
+    std::vector<CResultsImageCodeTable> out;
+    if (bRows)
+    {
+        std::vector<CDbEnumTable> tables;
+        CDbDatabaseVersion version(nullptr);
+        BuildReferenceTables(nullptr, settings, 0, tables, version);
+        out.reserve(tables.size());
+        for (const CDbEnumTable& t : tables)
+            out.push_back({t.m_strName, t.Columns(), t.StoredRows()});
+        return out;
+    }
+    for (const CodeTableText& text : CodeTables())
+    {
+        CDbEnumTable t(text.number, nullptr);
+        t.m_strName = text.name;
+        t.m_strKeyColumn = text.key;
+        out.push_back({t.m_strName, t.Columns(), {}});
+    }
+    return out;
+}
+
+// Given to the results files' images as the program starts.
+const bool kImageCodeTablesGiven = (SetResultsImageCodeTables({CodeTablesSourceKey, ImageCodeTables}), true);
+} // namespace
+
 BOOL CDbEnumTable::WriteTable()
 {
     CResultsContext& e = *m_pExport;
     const bool settingTable = m_nNumber == 21;
     const bool penaltyTable = m_nNumber == 11;
     const bool declared = AccessWanted(e.Settings());
-    std::vector<COpenResultsTable::Column> columns;
-    if (settingTable)
-        columns = {{m_strKeyColumn, ResultsColumnKind::Long, 0},
-                   {"Keyword", ResultsColumnKind::Text, 50},
-                   {"DataTypeID", ResultsColumnKind::Short, 0}};
-    else
-        columns = {{m_strKeyColumn, ResultsColumnKind::Short, 0}, {"Description", ResultsColumnKind::Text, 50}};
-    if (penaltyTable)
-        columns.insert(columns.end(), {{"Tag1", ResultsColumnKind::Text, 50}, {"Tag2", ResultsColumnKind::Text, 50}});
+    const std::vector<COpenResultsTable::Column> columns = Columns();
+    const auto rowsAsWritten = [&] { return StoredRows(); };
+    // A new file made from an image whose table holds the rows built from
+    // the same settings' names keeps them: the image's rows were stored as
+    // the rows below would be.
+    if (declared && m_nSourceKey != 0 && e.Tables().TakeImageTableAsWritten(m_strName, columns, m_nSourceKey))
+        return TRUE;
     // A file that holds the table as this run would write it keeps it: the
     // drop and the table made again cost a catalogue change each.
-    const auto rowsAsWritten = [&]
-    {
-        std::vector<std::vector<CDbValue>> rows;
-        rows.reserve(m_records.size());
-        for (const CDbEnumRecord& r : m_records)
-        {
-            std::vector<CDbValue>& row = rows.emplace_back();
-            if (settingTable)
-                row = {CDbValue(r.m_nId), CResultsTableWriter::StoredText(r.m_strText, 50),
-                       CDbValue(static_cast<int>(static_cast<short>(r.m_nDataType)))};
-            else
-                row = {CDbValue(static_cast<int>(static_cast<short>(r.m_nId))),
-                       CResultsTableWriter::StoredText(r.m_strText, 50)};
-            if (penaltyTable)
-                row.insert(row.end(), {CResultsTableWriter::StoredText(r.m_strTag1, 50),
-                                       CResultsTableWriter::StoredText(r.m_strTag2, 50)});
-        }
-        return rows;
-    };
     if (declared && e.Tables().HoldsTableAsWritten(m_strName, columns, rowsAsWritten))
         return TRUE;
     e.Tables().DeleteTableForRewrite(m_strName);

@@ -4,11 +4,12 @@
 
 #include "platform/afx/String.h"
 #include "platform/afx/Types.h"
+#include "results/ResultsDatabaseFile.h"
 #include "results/ResultsSchema.h"
 
+#include <cstdint>
 #include <vector>
 
-class COpenResultsTable;
 class CResultsContext;
 class CModelSettingValues;
 
@@ -39,12 +40,19 @@ public:
     CDbEnumTable(int nNumber, CResultsContext* pExport) : m_nNumber(nNumber), m_pExport(pExport) {}
     // Drops and writes the table whole, so it holds exactly its rows.
     BOOL WriteTable();
+    // Its columns as the table is declared, and its rows as they are stored
+    // (texts trimmed and cut as the text setters store them, blank ones null).
+    std::vector<COpenResultsTable::Column> Columns() const;
+    std::vector<std::vector<CDbValue>> StoredRows() const;
 
     int m_nNumber;
     CString m_strName;
     CString m_strKeyColumn;
     std::vector<CDbEnumRecord> m_records;
     CResultsContext* m_pExport;
+    // What its rows were built from (CodeTablesSourceKey of the settings;
+    // 0: not known).
+    std::uint64_t m_nSourceKey = 0;
 };
 
 struct CDbDatabaseVersionRecord
@@ -70,6 +78,10 @@ public:
 // model's setting list) and the version table, as a manager builds them.
 void BuildReferenceTables(CResultsContext* pExport, const CModelSettingValues& settings, double dNow,
                           std::vector<CDbEnumTable>& tables, CDbDatabaseVersion& version);
+// The key of what the code tables' rows are built from besides this
+// build's texts: the names and value types of the settings' list, in order
+// (never 0).
+std::uint64_t CodeTablesSourceKey(const CModelSettingValues& settings);
 // PrSettingDefault: one row per setting of the defaults, numbered as in
 // PrSettingType; written whole (the table is dropped first).
 BOOL WriteSettingDefaults(CResultsContext& e, const CModelSettingValues& defaults);

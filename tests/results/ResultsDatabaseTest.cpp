@@ -1499,6 +1499,42 @@ TEST_F(ResultsDbTest, TheRunLogDatabaseWaitsForAnotherWriter)
     EXPECT_EQ(Sqlite(log, "SELECT A FROM QrWaited"), "7\n");
 }
 
+// A new file's code tables come with the rows of its image, which its first
+// case keeps (it opens none of them); a file the run did not make has them
+// written row by row, and both hold the same rows.
+TEST_F(ResultsDbTest, ANewFilesCodeTablesHoldTheRowsItsImageGaveThemAsTheWriterStoresThem)
+{
+    const std::vector<std::string> codeTables = {
+        "PrDBVersion",     "PrVWBasis",         "PrBlendType",    "PrDataType",       "PrRangeType",
+        "PrQualityOrigin", "PrModelType",       "PrPRowType",     "PrSolutionStatus", "PrRecursionType",
+        "PrPenaltyType",   "PrInteractionType", "PrUnitType",     "PrRFGEquation",    "PrRFGArea",
+        "PrRFGSeason",     "PrRFGPhase",        "PrRFGBlendType", "PrRFGQualityType", "PrEconomicSummaryType",
+        "PrSettingType"};
+    const auto rows = [&]
+    {
+        std::string all;
+        for (const std::string& t : codeTables)
+            all += t + ":\n" + Sqlite(DbFile(), "SELECT * FROM \"" + t + "\" ORDER BY rowid");
+        return all;
+    };
+    ASSERT_TRUE(ExportCase(1, true)) << m_export.GetLastError();
+    CResultsDatabaseFile* db = m_export.Tables().GetOpenDatabase();
+    ASSERT_NE(db, nullptr);
+    ASSERT_TRUE(db->MadeByThisWriter());
+    for (const std::string& t : codeTables)
+        EXPECT_EQ(db->FindTable(t.c_str()), nullptr) << t << " was written though the image held its rows";
+    EndRun();
+    const std::string fromImage = rows();
+    EXPECT_NE(fromImage.find("PrSettingType:\n1|"), std::string::npos);
+
+    fs::remove(DbFile());
+    Sqlite(DbFile(), "CREATE TABLE Other (A INTEGER); DROP TABLE Other;");
+    ASSERT_TRUE(ExportCase(1, true)) << m_export.GetLastError();
+    ASSERT_FALSE(m_export.Tables().GetOpenDatabase()->MadeByThisWriter());
+    EndRun();
+    EXPECT_EQ(rows(), fromImage);
+}
+
 TEST_F(ResultsDbTest, CodeTablesHeldAsWrittenAreKeptAndAnyOtherIsWrittenAgain)
 {
     // A catalogue entry keeps its rowid while its table stands; a table made
