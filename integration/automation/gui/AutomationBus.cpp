@@ -483,13 +483,52 @@ void GiveBackFreedMemory()
     ::malloc_trim(0);
 }
 
+// What a connection holds (the replies its peer has not read, the calls
+// read ahead) is freed only as the bus library lets go of the connection:
+// in the connections' thread, at the connection's deferred deletion, after
+// its end was asked for and its last handle went (a call handed to the
+// window thread holds one), often after the sweep that found its peer gone.
+// The free function of an item set on the connection runs then, just before
+// those queues are freed; the hand-back it posts to the connections' thread
+// runs after them, once for the connections that end together.
+std::atomic<bool> g_giveBackPosted{false};
+
+extern "C" void GiveBackAfterConnectionEnd(void* connectionsThreadObject)
+{
+    if (g_giveBackPosted.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        static_cast<QObject*>(connectionsThreadObject),
+        []()
+        {
+            g_giveBackPosted.store(false);
+            GiveBackFreedMemory();
+        },
+        Qt::QueuedConnection);
+}
+
+// Has the memory of a connection given back once the bus library has freed
+// it, `connectionsThreadObject` living in the connections' thread; FALSE when
+// the bus library cannot be asked (the sweep then gives it back).
+bool GiveBackAtConnectionEnd(const QDBusConnection& connection, QObject* connectionsThreadObject)
+{
+    using AllocateSlot = unsigned int (*)(int*);
+    using SetData = unsigned int (*)(void*, int, void*, void (*)(void*));
+    static const auto allocate =
+        reinterpret_cast<AllocateSlot>(dlsym(RTLD_DEFAULT, "dbus_connection_allocate_data_slot"));
+    static const auto set = reinterpret_cast<SetData>(dlsym(RTLD_DEFAULT, "dbus_connection_set_data"));
+    static int slot = -1;
+    static const bool allocated = allocate && set && allocate(&slot);
+    void* raw = connection.internalPointer();
+    return allocated && raw && set(raw, slot, connectionsThreadObject, GiveBackAfterConnectionEnd);
+}
+
 // Ends a connection that had too much waiting; its name is free again then
 // (the bus library may give it to a later connection).
 void DropPeer(const QString& name)
 {
     QDBusConnection::disconnectFromPeer(name);
     ForgetPeer(name);
-    GiveBackFreedMemory();
 }
 
 // The folder of the direct connection's socket in the user's runtime folder.
@@ -592,14 +631,27 @@ public:
         CallHandedOver(connection, 1);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [message, connection]()
+            [this, call = message, connection]() mutable
             {
-                QDBusConnection peer(connection);
-                if (!g_server || !g_server->handleMessage(message, peer))
-                    peer.send(message.createErrorReply("org.freedesktop.DBus.Error.UnknownObject",
-                                                       "the document is no longer served"));
-                CallHandedOver(peer, -1);
-                g_handedOver.fetch_sub(1);
+                {
+                    QDBusConnection peer(connection);
+                    if (!g_server || !g_server->handleMessage(call, peer))
+                        peer.send(call.createErrorReply("org.freedesktop.DBus.Error.UnknownObject",
+                                                        "the document is no longer served"));
+                    CallHandedOver(peer, -1);
+                    g_handedOver.fetch_sub(1);
+                }
+                // The call goes back to this thread to be let go: the bus
+                // library counts the bytes of the calls read from a
+                // connection until they are freed, and the free that takes
+                // it back under kMaxReceivedBytes turns the reading of its
+                // socket on again, which only the connection's own thread
+                // can do. Freed here, that went unheard: the connection read
+                // no more, nor saw its peer leave, and kept what it held.
+                auto held = std::make_shared<QDBusMessage>();
+                held->swap(call);
+                QMetaObject::invokeMethod(
+                    this, [held = std::move(held)]() {}, Qt::QueuedConnection);
             },
             Qt::QueuedConnection);
         return true;
@@ -717,7 +769,7 @@ void CAutomationBusServer::ReleaseGonePeers()
         }
         else
             ++it;
-    if (released)
+    if (released && m_unwatchedPeers)
         GiveBackFreedMemory();
     if (m_peers.isEmpty() && m_peerSweep)
         m_peerSweep->stop();
@@ -742,6 +794,8 @@ void CAutomationBusServer::PeerConnected(const QDBusConnection& peer)
         QDBusConnection::disconnectFromPeer(connection.name());
         return;
     }
+    if (!GiveBackAtConnectionEnd(connection, PeerObject(m_connection)))
+        m_unwatchedPeers = true;
     m_peers.insert(connection.name());
     if (!m_peerSweep)
     {

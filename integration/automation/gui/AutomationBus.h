@@ -102,7 +102,8 @@ private:
     std::unique_ptr<QDBusServer> m_peerServer;
     COwnedFolder m_ownedFolder; // the socket's folder, locked while this window lives
     QString m_peerFolder;
-    QSet<QString> m_peers; // the names of the accepted direct connections
+    QSet<QString> m_peers;         // the names of the accepted direct connections
+    bool m_unwatchedPeers = false; // a connection whose memory the sweep gives back
     std::function<void()> m_busLost;
     std::mutex m_refusalMutex;
     QHash<QString, QString> m_lastRefusal;

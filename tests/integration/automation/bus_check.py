@@ -985,6 +985,18 @@ def bounds(quorwin, quor, work):
             check(os.path.exists(path) == kept, "%s %s" % (path, "removed" if kept else "left"))
         check(os.path.exists(os.path.join(own, "owner.lock")), "the window's folder has no lock file")
 
+        def connections():
+            """The sockets the window holds: its bus connection, its server's
+            and those of the direct connections it serves."""
+            fds = "/proc/%d/fd" % server.pid
+            count = 0
+            for fd in os.listdir(fds):
+                try:
+                    count += os.readlink(os.path.join(fds, fd)).startswith("socket:")
+                except FileNotFoundError:  # closed since the listing
+                    pass
+            return count
+        served_before = connections()
         flood = direct_socket(peer)
         call = method_call(1, "GetVersion")
         dropped = False
@@ -1045,6 +1057,10 @@ def bounds(quorwin, quor, work):
         # Without the shared bounds the window went past 600 MB and kept it.
         check(peak - base < 400, "8 flooding clients took the window from %d to %d MB" % (base, peak))
         check(settled - base < 200, "after the clients left the window holds %d MB (%d before)" % (settled, base))
+        # The connection of each client that left is let go (one that stopped
+        # reading its socket kept its peer's leaving unseen and all it held).
+        check(connections() == served_before,
+              "after the clients left the window holds %d sockets (%d before)" % (connections(), served_before))
 
         # A connection past the number served at once is refused.
         many = []
