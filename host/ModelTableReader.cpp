@@ -1065,6 +1065,31 @@ bool AddModel(CAnswerInputs& in, const CQuorModelFile& model)
     return true;
 }
 
+// Adds the periods and the stamps of the sources the requests of this call
+// would take; false when there are more sources than the revision lays out.
+bool AddPeriodsAndSourceStamps(CAnswerInputs& in, IAppSession& session)
+{
+    const CQuorPeriodList& periods = session.Periods();
+    in.Add(periods.m_nPeriodCount);
+    in.Add(periods.m_periods.GetSize());
+    for (int k = 0; k < periods.m_periods.GetSize(); ++k)
+        if (const CQuorPeriod* period = periods.m_periods[k])
+        {
+            in.Add(period->name);
+            in.Add(period->length);
+        }
+    const StampedSources& stamped = Stamped();
+    if (stamped.known.size() > StampedSources::kMostSources)
+        return false;
+    in.Add(stamped.paths.size());
+    for (const CString& path : stamped.paths)
+    {
+        in.Add(path);
+        in.Add(SourceStamp(path));
+    }
+    return true;
+}
+
 // Adds the case's changes; false for a case whose answers the revision does
 // not vouch for.
 bool AddCase(CAnswerInputs& in, const CAssembledCase* c)
@@ -1188,26 +1213,7 @@ bool GatherAnswerInputs(CAnswerInputs& in)
         else if (c != nullptr && c->m_nCase == current->m_nCase && !AddCase(in, c))
             return false;
     }
-    const CQuorPeriodList& periods = session.Periods();
-    in.Add(periods.m_nPeriodCount);
-    in.Add(periods.m_periods.GetSize());
-    for (int k = 0; k < periods.m_periods.GetSize(); ++k)
-        if (const CQuorPeriod* period = periods.m_periods[k])
-        {
-            in.Add(period->name);
-            in.Add(period->length);
-        }
-    // The sources' stamps as the requests of this call would take them.
-    const StampedSources& stamped = Stamped();
-    if (stamped.known.size() > StampedSources::kMostSources)
-        return false;
-    in.Add(stamped.paths.size());
-    for (const CString& path : stamped.paths)
-    {
-        in.Add(path);
-        in.Add(SourceStamp(path));
-    }
-    return true;
+    return AddPeriodsAndSourceStamps(in, session);
 }
 
 // The inputs of a plant's answers in a global run, the plant named as its
@@ -1281,25 +1287,7 @@ bool GatherPlantAnswerInputs(CAnswerInputs& in, const CString& plantName)
                 in.Add(entry);
                 in.Add(entry != nullptr ? entry->m_nKind : -1);
             }
-    const CQuorPeriodList& periods = session.Periods();
-    in.Add(periods.m_nPeriodCount);
-    in.Add(periods.m_periods.GetSize());
-    for (int k = 0; k < periods.m_periods.GetSize(); ++k)
-        if (const CQuorPeriod* period = periods.m_periods[k])
-        {
-            in.Add(period->name);
-            in.Add(period->length);
-        }
-    const StampedSources& stamped = Stamped();
-    if (stamped.known.size() > StampedSources::kMostSources)
-        return false;
-    in.Add(stamped.paths.size());
-    for (const CString& path : stamped.paths)
-    {
-        in.Add(path);
-        in.Add(SourceStamp(path));
-    }
-    return true;
+    return AddPeriodsAndSourceStamps(in, session);
 }
 
 // Revisions are counted for every model together, so that two models'

@@ -500,6 +500,20 @@ CDbValue CResultsTableWriter::StoredText(const CString& strText, int nSize)
     return CDbValue(nSize > 0 && text.GetLength() > nSize ? text.Left(nSize) : text);
 }
 
+std::vector<COpenResultsTable::Column> CResultsTableWriter::FieldNamed(
+    const std::vector<COpenResultsTable::Column>& columns) const
+{
+    std::vector<COpenResultsTable::Column> named;
+    named.reserve(columns.size());
+    for (const auto& c : columns)
+    {
+        CString name = c.name;
+        name.TrimRight();
+        named.push_back({MakeFieldName(name), c.kind, c.size});
+    }
+    return named;
+}
+
 bool CResultsTableWriter::TakeImageTableAsWritten(const CString& strTable,
                                                   const std::vector<COpenResultsTable::Column>& columns,
                                                   std::uint64_t sourceKey)
@@ -508,13 +522,7 @@ bool CResultsTableWriter::TakeImageTableAsWritten(const CString& strTable,
     if (!db || !db->MadeByThisWriter() || !db->HoldsTemplateTable(strTable) || columns.empty() ||
         Settings().NamesSqlServerOutput())
         return false;
-    std::vector<COpenResultsTable::Column> named;
-    for (const auto& c : columns)
-    {
-        CString name = c.name;
-        name.TrimRight();
-        named.push_back({MakeFieldName(name), c.kind, c.size});
-    }
+    const std::vector<COpenResultsTable::Column> named = FieldNamed(columns);
     return db->TakeFilledImageTable(strTable, named, sourceKey);
 }
 
@@ -528,13 +536,7 @@ bool CResultsTableWriter::HoldsTableAsWritten(const CString& strTable,
         return false;
     if (db->Connection().GetDialect().GetKind() != CDbDialect::dialectSqlite)
         return false;
-    std::vector<COpenResultsTable::Column> named;
-    for (const auto& c : columns)
-    {
-        CString name = c.name;
-        name.TrimRight();
-        named.push_back({MakeFieldName(name), c.kind, c.size});
-    }
+    const std::vector<COpenResultsTable::Column> named = FieldNamed(columns);
     if (!CatalogueHoldsTableAsDeclared(*db, strTable, named))
         return false;
     try

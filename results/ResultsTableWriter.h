@@ -282,6 +282,8 @@ public:
     static CDbValue StoredText(const CString& strText, int nSize);
     // The column name as stored: "QR_" in front when AlternateDatabaseCols is on.
     CString MakeFieldName(const CString& strColumn) const;
+    // The columns under the field names this writer gives them.
+    std::vector<COpenResultsTable::Column> FieldNamed(const std::vector<COpenResultsTable::Column>& columns) const;
     // The settings of the main model (defaults when none is set).
     const CModelSettingValues& Settings() const;
     // The main model's settings declare the results file's tables.

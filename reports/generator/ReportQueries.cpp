@@ -579,12 +579,8 @@ bool Qualified(std::string_view word, std::string_view& alias, std::string_view&
     return IsPlainWord(alias) && IsPlainWord(column);
 }
 
-// The view of a stored query's text written as the stored queries write a
-// selection from a results table: "SELECT A.c AS Name, ... FROM Table AS T"
-// then "INNER JOIN" or "LEFT JOIN" "Table AS A ON A.c = B.d AND ...", and
-// an optional ORDER BY last. Nothing for any other text (a condition, an
-// expression, a subquery, a grouping).
-std::optional<CJoinedView> ParseJoinedView(const std::string& text)
+// The words of `text` between its spaces, as views into it.
+std::vector<std::string_view> SpaceSeparatedWords(const std::string& text)
 {
     std::vector<std::string_view> words;
     words.reserve(text.size() / 6);
@@ -601,6 +597,17 @@ std::optional<CJoinedView> ParseJoinedView(const std::string& text)
         words.emplace_back(text.data() + at, end - at);
         at = end;
     }
+    return words;
+}
+
+// The view of a stored query's text written as the stored queries write a
+// selection from a results table: "SELECT A.c AS Name, ... FROM Table AS T"
+// then "INNER JOIN" or "LEFT JOIN" "Table AS A ON A.c = B.d AND ...", and
+// an optional ORDER BY last. Nothing for any other text (a condition, an
+// expression, a subquery, a grouping).
+std::optional<CJoinedView> ParseJoinedView(const std::string& text)
+{
+    const std::vector<std::string_view> words = SpaceSeparatedWords(text);
     size_t i = 0;
     const auto is = [&](const char* word) { return i < words.size() && words[i] == word; };
     if (!is("SELECT"))
@@ -783,21 +790,8 @@ namespace
 // for any other text.
 std::optional<CAntiJoin> AntiJoinOf(const CString& body, const CString& view)
 {
-    std::vector<std::string_view> words;
     const std::string& text = body.str();
-    for (size_t at = 0; at < text.size();)
-    {
-        if (text[at] == ' ')
-        {
-            ++at;
-            continue;
-        }
-        size_t end = text.find(' ', at);
-        if (end == std::string::npos)
-            end = text.size();
-        words.emplace_back(text.data() + at, end - at);
-        at = end;
-    }
+    const std::vector<std::string_view> words = SpaceSeparatedWords(text);
     const std::string_view v = view.str();
     const std::string all = view.str() + ".*";
     size_t i = 0;
