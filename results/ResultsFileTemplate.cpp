@@ -435,20 +435,6 @@ int OpenKeptFile(const std::string& path, std::size_t& size)
     return -1;
 }
 
-// Makes the folder and the folders above it that are missing, for this user only.
-bool MakePrivateFolder(const std::string& path)
-{
-    struct stat st
-    {
-    };
-    if (::lstat(path.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    const std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakePrivateFolder(path.substr(0, slash)))
-        return false;
-    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 std::string ImageName(std::uint64_t key)
 {
     char name[64];
@@ -855,6 +841,20 @@ void SetResultsFileViews(std::function<std::vector<CResultsFileView>()> views, s
     const std::lock_guard<std::mutex> lock(ViewsMutex());
     ViewsSource() = std::move(views);
     ViewsKeySource() = std::move(viewsKey);
+}
+
+// Makes the folder and the folders above it that are missing, for this user only.
+bool MakePrivateFolder(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    if (::lstat(path.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode);
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !MakePrivateFolder(path.substr(0, slash)))
+        return false;
+    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
 }
 
 std::string ResultsTemplateFolder()

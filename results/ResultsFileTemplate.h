@@ -129,3 +129,6 @@ std::shared_ptr<const CResultsFileImage> GetResultsFileImage(const CModelSetting
 // The folder the images are kept in: $XDG_CACHE_HOME/quor, else
 // $HOME/.cache/quor; empty when neither is known.
 std::string ResultsTemplateFolder();
+// Makes `path` and the folders above it that are missing, for this user
+// only; false when it cannot be had as a folder.
+bool MakePrivateFolder(const std::string& path);

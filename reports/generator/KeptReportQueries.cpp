@@ -148,19 +148,6 @@ bool ReadWholeFile(const std::string& path, std::string& bytes)
     return whole;
 }
 
-bool MakeFolder(const std::string& path)
-{
-    struct stat st
-    {
-    };
-    if (::lstat(path.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode);
-    const std::size_t slash = path.rfind('/');
-    if (slash != std::string::npos && slash > 0 && !MakeFolder(path.substr(0, slash)))
-        return false;
-    return ::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
 } // namespace
 
 bool CCaseQueryKey::operator<(const CCaseQueryKey& other) const
@@ -279,7 +266,7 @@ void CKeptCaseQueries::Keep()
         return;
     m_changed = false;
     std::string error;
-    if (MakeFolder(m_folder))
+    if (MakePrivateFolder(m_folder))
         (void)WriteOutputFileAtomically(m_path, KeptCaseQueriesText(m_queries, m_code), error);
 }
 
