@@ -855,6 +855,17 @@ TEST(ReportQueries, KeptSectionQueriesAreReadBackAsBuiltAndOnlyWhenWholeAndOfThe
     CKeptCaseQueries readAgain(cache, "program-a");
     askAll(readAgain);
     EXPECT_EQ(readAgain.Made(), 0u);
+
+    // A link in the kept file's place is not followed, whole as its target is.
+    std::filesystem::path keptPath;
+    for (const auto& entry : std::filesystem::directory_iterator(cache))
+        keptPath = entry.path();
+    const std::filesystem::path elsewhere = folder.File("elsewhere");
+    std::filesystem::rename(keptPath, elsewhere);
+    std::filesystem::create_symlink(elsewhere, keptPath);
+    CKeptCaseQueries linked(cache, "program-a");
+    askAll(linked);
+    EXPECT_EQ(linked.Made(), made);
 }
 
 TEST(ReportQueries, AFlatSelectionGivesTheStoredQuerysRowsOfTheCase)
