@@ -4,6 +4,7 @@
 #include "formats/engine/EngineResult.h"
 #include "formats/ModelType.h"
 #include "formats/engine/EngineContract.h"
+#include "lib/engine/GenerationKeeper.h"
 #include "lib/engine/GlobalGenerator.h"
 #include "lib/engine/PeriodicGenerator.h"
 #include "lib/engine/TableCacheOutput.h"
@@ -99,7 +100,7 @@ const InputTable* ModelGenerator::Read(const std::string& name, bool pseudo)
         return nullptr;
     Pump();
     InputTable table;
-    const int code = m_host.ReadTable(name, table, *m_issues);
+    const int code = GenerationKeeper::ReadAnswer(m_host, *m_model, name, table, *m_issues);
     if (code != 0)
     {
         if (code == 10)
