@@ -219,10 +219,10 @@ struct GeneratedModel
         std::vector<EngineIssue> issues;
     };
     std::map<std::string, TableAnswer> answers;
-    // While a generation runs: the answers it takes in place of asking the
-    // host (another generation's, under the revision they were taken at);
-    // null otherwise.
-    const std::map<std::string, TableAnswer>* standingAnswers = nullptr;
+    // While a generation runs: the generation whose answers and table list
+    // it takes in place of asking the host (under the revision they were
+    // taken at); null otherwise.
+    const GeneratedModel* standing = nullptr;
     std::vector<std::string> streams; // every stream met (VBAL or WBAL rows), in order
     // Streams balanced on the other basis than the model's (SETUP VOLBASIS):
     // on weight (row WBAL + stream) in a volume-basis model, on volume (VBAL

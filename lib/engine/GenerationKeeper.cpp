@@ -243,7 +243,7 @@ int GenerateAndKeep(const EngineHost& host, const RecursionState* state, std::sh
                     std::vector<EngineIssue>& issues, std::uint64_t revision)
 {
     const int result = ModelGenerator(host, state).Generate(*generated, own);
-    generated->standingAnswers = nullptr;
+    generated->standing = nullptr;
     if (result == ENGINE_OK)
         CheckMatrixValues(*generated, own);
     issues.insert(issues.end(), own.begin(), own.end());
@@ -371,10 +371,10 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
     {
         // Only the estimates differ (a recursion pass's): the generation is
         // its own, but the host's answers have not changed since the kept
-        // generation took them, so each of its requests takes that answer
-        // where it has one (the kept model is held until the generation
-        // ends).
-        generated->standingAnswers = &kept->model->answers;
+        // generation took them, so it takes that generation's table list
+        // and, for each request, its answer where it has one (the kept model
+        // is held until the generation ends).
+        generated->standing = kept->model.get();
     }
     return GenerateAfterCheck(host, state, std::move(generated), own, model, issues, revision, global, use);
 }
@@ -547,11 +547,16 @@ long GenerationKeeper::ChecksSkipped()
     return g_checksSkipped.load();
 }
 
+std::vector<std::string> GenerationKeeper::TableList(const EngineHost& host, const GeneratedModel& model)
+{
+    return model.standing != nullptr ? model.standing->listedTables : host.TableList();
+}
+
 int GenerationKeeper::ReadAnswer(const EngineHost& host, GeneratedModel& model, const std::string& name,
                                  InputTable& table, std::vector<EngineIssue>& issues)
 {
-    if (model.standingAnswers != nullptr)
-        if (const auto it = model.standingAnswers->find(name); it != model.standingAnswers->end())
+    if (model.standing != nullptr)
+        if (const auto it = model.standing->answers.find(name); it != model.standing->answers.end())
         {
             host.RepeatTableRequest(name);
             issues.insert(issues.end(), it->second.issues.begin(), it->second.issues.end());

@@ -15,7 +15,7 @@
 // last read or checked, the check asks for none of them: they would all be
 // the same. A generation that the keeper cannot spare because only the
 // estimates differ (a recursion pass's) takes, under that same revision,
-// the kept generation's answers in place of its table requests.
+// the kept generation's table list and answers in place of its requests.
 // The kept model is shared and never changed: a caller that changes its
 // model works on a copy.
 #pragma once
@@ -86,8 +86,11 @@ public:
     // with the address sanitizer free them as before.
     static void LeaveForProcessEnd();
 
-    // A generation's request for a table: the standing answer of `model`
-    // (its standingAnswers) when there is one, with what the request would
+    // A generation's table list: that of the generation `model` stands on
+    // (GeneratedModel::standing), else the host's.
+    static std::vector<std::string> TableList(const EngineHost& host, const GeneratedModel& model);
+    // A generation's request for a table: the answer of the generation
+    // `model` stands on when it has one, with what the request would
     // have done beside the answer (the host repeats it, its issues are
     // reported again), else the host's answer. Either is noted in `model`'s
     // answers. The result code is the request's.

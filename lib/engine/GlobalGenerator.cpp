@@ -1002,7 +1002,7 @@ int GlobalGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& i
     {
         if (m_host.StopRequested())
             throw Stopped{};
-        model.listedTables = m_host.TableList();
+        model.listedTables = GenerationKeeper::TableList(m_host, model);
         for (const std::string& name : model.listedTables)
             m_listed.insert(name);
         ReadSettings();

@@ -155,7 +155,8 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
     try
     {
         Pump();
-        model.listedTables = m_periodic != nullptr ? m_periodic->TableList() : m_host.TableList();
+        model.listedTables =
+            m_periodic != nullptr ? m_periodic->TableList() : GenerationKeeper::TableList(m_host, model);
         for (const std::string& name : model.listedTables)
             m_listed.insert(name);
         ReadSettings();

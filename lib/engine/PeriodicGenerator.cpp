@@ -1027,7 +1027,7 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
     {
         if (m_host.StopRequested())
             throw Stopped{};
-        model.listedTables = m_host.TableList();
+        model.listedTables = GenerationKeeper::TableList(m_host, model);
         for (const std::string& name : model.listedTables)
             m_listed.insert(name);
         if (!ReadPeriods())

@@ -850,9 +850,17 @@ int CountedFormulaCount(const char* model, int* active, int* used)
     return g_countFormulas(model, active, used);
 }
 
-// The host's table requests, counted on their way to the host.
+// The host's table requests and table lists, counted on their way to the
+// host.
 int g_tableRequests = 0;
 QuorReadModelTableFn g_hostTableRequest = nullptr;
+QuorGetModelTableListFn g_hostTableList = nullptr;
+
+int CountedTableList(const char* modelName256, char* names8, int capacity)
+{
+    ++g_tableRequests;
+    return g_hostTableList(modelName256, names8, capacity);
+}
 
 int CountedTableRequest(const char* tableName, const char* modelName256, int maxRows, int maxColumns, int valueCapacity,
                         int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows, int* columns, int* textColumns,
@@ -900,15 +908,17 @@ TEST_F(PeriodicModel, TheListingsAfterTheRecursionPassesGenerateNothing)
 
 // The passes after the first generate the model from their own estimates,
 // but while the host's revision of its answers stands since the generation
-// before, each takes that generation's answers instead of asking for its
-// tables again: no request, and the same messages, next estimates, case
-// states and recursion log as the requests give (the road the model's workbook
-// written again between the passes takes).
+// before, each takes that generation's table list and answers instead of
+// asking the host again: no request, and the same messages, next
+// estimates, case states and recursion log as the requests give (the road
+// the model's workbook written again between the passes takes).
 TEST_F(PeriodicModel, ThePassesTakeTheAnswersOfTheGenerationBeforeWhileTheyStand)
 {
     QuorHostCallbackTable& callbacks = GetHostArea().callbacks;
     g_hostTableRequest = callbacks.ReadModelTable;
     callbacks.ReadModelTable = &CountedTableRequest;
+    g_hostTableList = callbacks.GetModelTableList;
+    callbacks.GetModelTableList = &CountedTableList;
     g_countFormulas = callbacks.HostCountPropertyFormulas;
     callbacks.HostCountPropertyFormulas = &CountedFormulaCount;
     struct Restore
@@ -917,6 +927,7 @@ TEST_F(PeriodicModel, ThePassesTakeTheAnswersOfTheGenerationBeforeWhileTheyStand
         ~Restore()
         {
             callbacks.ReadModelTable = g_hostTableRequest;
+            callbacks.GetModelTableList = g_hostTableList;
             callbacks.HostCountPropertyFormulas = g_countFormulas;
         }
     } restore{callbacks};
@@ -959,7 +970,7 @@ TEST_F(PeriodicModel, ThePassesTakeTheAnswersOfTheGenerationBeforeWhileTheyStand
     const Passes standing = passes(false);
     const Passes asked = passes(true);
     EXPECT_GT(standing.generations, 0) << "the passes after the first generate the model";
-    EXPECT_EQ(standing.requests, 0) << "a pass's generation asked for its tables again";
+    EXPECT_EQ(standing.requests, 0) << "a pass's generation asked for its table list or tables again";
     EXPECT_GT(asked.requests, 0) << "the workbook written again: the tables are read again";
     EXPECT_EQ(standing.written, asked.written);
 }
