@@ -344,15 +344,21 @@ SolutionFileData PeriodSolution(const SolutionFileData& all, char code)
     SolutionFileData period;
     period.header = all.header;
     int rows = 0;
+    const auto ofPeriod = [code](const SolutionRecord& r)
+    {
+        const std::string& name = r.name.str();
+        return name.size() >= 2 && name.back() == code;
+    };
+    period.records.reserve(static_cast<std::size_t>(std::count_if(all.records.begin(), all.records.end(), ofPeriod)));
     for (std::size_t i = 0; i < all.records.size(); ++i)
     {
         const SolutionRecord& r = all.records[i];
-        const std::string name = r.name.str();
-        if (name.size() < 2 || name.back() != code)
+        if (!ofPeriod(r))
             continue;
-        SolutionRecord copy = r;
-        copy.name = CString(name.substr(0, name.size() - 1).c_str());
-        period.records.push_back(copy);
+        // The record as it is, its name without the code.
+        const std::string& name = r.name.str();
+        SolutionRecord& copy = period.records.emplace_back(r);
+        copy.name = CString(std::string_view(name).substr(0, name.size() - 1));
         if (static_cast<int>(i) < all.RowCount())
             ++rows;
     }

@@ -7,6 +7,7 @@
 #include "formats/EntrySources.h"
 #include "formats/MinMaxLimits.h"
 #include "formats/TableLimits.h"
+#include "lib/engine/EngineHost.h"
 #include "lib/engine/InputTable.h"
 #include "lib/engine/LpMatrix.h"
 #include "lib/engine/RecursionModel.h"
@@ -206,6 +207,22 @@ struct GeneratedModel
     // Tables asked for that the host said the model lacks, each with the
     // number of tables read before it was asked for.
     std::vector<std::pair<std::string, std::size_t>> absentTables;
+    // The host's answers to the generation's table requests as they came
+    // (before the generation named a material or merged an estimate into
+    // them), each with what its request reported, by table name. A later
+    // generation of the model while the host's revision of its answers
+    // stands takes them in place of the requests (GenerationKeeper::
+    // ReadAnswer). The tables share their cells with those read.
+    struct TableAnswer
+    {
+        InputTable table;
+        std::vector<EngineIssue> issues;
+    };
+    std::map<std::string, TableAnswer> answers;
+    // While a generation runs: the generation whose answers and table list
+    // it takes in place of asking the host (under the revision they were
+    // taken at); null otherwise.
+    const GeneratedModel* standing = nullptr;
     std::vector<std::string> streams; // every stream met (VBAL or WBAL rows), in order
     // Streams balanced on the other basis than the model's (SETUP VOLBASIS):
     // on weight (row WBAL + stream) in a volume-basis model, on volume (VBAL

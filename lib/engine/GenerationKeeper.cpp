@@ -214,10 +214,14 @@ void Keep(std::shared_ptr<const KeptGeneration> kept)
     replaced = std::exchange(slot, std::move(kept));
 }
 
+bool SameModel(const KeptGeneration& kept, const EngineHost& host)
+{
+    return kept.folder == host.Folder() && kept.modelName == host.ModelName() && kept.modelType == host.ModelType();
+}
+
 bool SameInputs(const KeptGeneration& kept, const EngineHost& host, const RecursionState* state)
 {
-    return kept.folder == host.Folder() && kept.modelName == host.ModelName() && kept.modelType == host.ModelType() &&
-           kept.estimates == Estimates(state) && kept.distributions == Distributions(state);
+    return SameModel(kept, host) && kept.estimates == Estimates(state) && kept.distributions == Distributions(state);
 }
 
 std::uint64_t RevisionOf(const KeptGeneration& kept)
@@ -239,6 +243,7 @@ int GenerateAndKeep(const EngineHost& host, const RecursionState* state, std::sh
                     std::vector<EngineIssue>& issues, std::uint64_t revision)
 {
     const int result = ModelGenerator(host, state).Generate(*generated, own);
+    generated->standing = nullptr;
     if (result == ENGINE_OK)
         CheckMatrixValues(*generated, own);
     issues.insert(issues.end(), own.begin(), own.end());
@@ -341,6 +346,7 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
             if (stopped)
                 return ENGINE_STOPPED;
             generated->tables = kept->model->tables;
+            generated->answers = kept->model->answers;
             return GenerateAfterCheck(host, state, std::move(generated), own, model, issues, revision, global, use);
         }
         bool stopped = false;
@@ -359,6 +365,16 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
         // generation takes the tables as read, as the answers just compared.
         if (holds)
             generated->tables = kept->model->tables;
+    }
+    else if (use == Use::Reuse && kept != nullptr && revision != 0 && SameModel(*kept, host) &&
+             RevisionOf(*kept) == revision)
+    {
+        // Only the estimates differ (a recursion pass's): the generation is
+        // its own, but the host's answers have not changed since the kept
+        // generation took them, so it takes that generation's table list
+        // and, for each request, its answer where it has one (the kept model
+        // is held until the generation ends).
+        generated->standing = kept->model.get();
     }
     return GenerateAfterCheck(host, state, std::move(generated), own, model, issues, revision, global, use);
 }
@@ -451,6 +467,9 @@ int GenerationKeeper::GenerateCase(const EngineHost& host, std::uint64_t indexDi
         for (auto& [position, table] : direct.tables)
         {
             table.FindRow(std::string());
+            // The matrix's answer is not this case's: a later generation
+            // asks for the table again.
+            copy->answers.erase(table.Name());
             copy->tables[position] = std::move(table);
         }
         if (!ApplyDirectCells(*copy, direct.cells))
@@ -526,6 +545,33 @@ long GenerationKeeper::Reuses()
 long GenerationKeeper::ChecksSkipped()
 {
     return g_checksSkipped.load();
+}
+
+std::vector<std::string> GenerationKeeper::TableList(const EngineHost& host, const GeneratedModel& model)
+{
+    return model.standing != nullptr ? model.standing->listedTables : host.TableList();
+}
+
+int GenerationKeeper::ReadAnswer(const EngineHost& host, GeneratedModel& model, const std::string& name,
+                                 InputTable& table, std::vector<EngineIssue>& issues)
+{
+    if (model.standing != nullptr)
+        if (const auto it = model.standing->answers.find(name); it != model.standing->answers.end())
+        {
+            host.RepeatTableRequest(name);
+            issues.insert(issues.end(), it->second.issues.begin(), it->second.issues.end());
+            table = it->second.table;
+            model.answers.insert_or_assign(name, it->second);
+            return 0;
+        }
+    const std::size_t before = issues.size();
+    const int code = host.ReadTable(name, table, issues);
+    if (code == 0)
+        model.answers.insert_or_assign(
+            name,
+            GeneratedModel::TableAnswer{
+                table, std::vector<EngineIssue>(issues.begin() + static_cast<std::ptrdiff_t>(before), issues.end())});
+    return code;
 }
 
 } // namespace qengine

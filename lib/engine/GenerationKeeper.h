@@ -13,7 +13,9 @@
 // While the host's revision of its table answers (EngineHost::
 // TableAnswersRevision) is the one taken before the kept model's tables were
 // last read or checked, the check asks for none of them: they would all be
-// the same.
+// the same. A generation that the keeper cannot spare because only the
+// estimates differ (a recursion pass's) takes, under that same revision,
+// the kept generation's table list and answers in place of its requests.
 // The kept model is shared and never changed: a caller that changes its
 // model works on a copy.
 #pragma once
@@ -83,6 +85,17 @@ public:
     // process). They stay reachable, so leak checks find nothing; builds
     // with the address sanitizer free them as before.
     static void LeaveForProcessEnd();
+
+    // A generation's table list: that of the generation `model` stands on
+    // (GeneratedModel::standing), else the host's.
+    static std::vector<std::string> TableList(const EngineHost& host, const GeneratedModel& model);
+    // A generation's request for a table: the answer of the generation
+    // `model` stands on when it has one, with what the request would
+    // have done beside the answer (the host repeats it, its issues are
+    // reported again), else the host's answer. Either is noted in `model`'s
+    // answers. The result code is the request's.
+    static int ReadAnswer(const EngineHost& host, GeneratedModel& model, const std::string& name, InputTable& table,
+                          std::vector<EngineIssue>& issues);
 
     // How many calls reused the kept model in this process (for tests).
     static long Reuses();

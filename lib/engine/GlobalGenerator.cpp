@@ -36,7 +36,7 @@ const InputTable* GlobalGenerator::Read(const std::string& name)
     if (m_host.StopRequested())
         throw Stopped{};
     InputTable table;
-    const int code = m_host.ReadTable(name, table, *m_issues);
+    const int code = GenerationKeeper::ReadAnswer(m_host, *m_model, name, table, *m_issues);
     if (code != 0)
     {
         if (code == 10)
@@ -1002,7 +1002,7 @@ int GlobalGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& i
     {
         if (m_host.StopRequested())
             throw Stopped{};
-        model.listedTables = m_host.TableList();
+        model.listedTables = GenerationKeeper::TableList(m_host, model);
         for (const std::string& name : model.listedTables)
             m_listed.insert(name);
         ReadSettings();

@@ -4,6 +4,7 @@
 #include "formats/engine/EngineResult.h"
 #include "formats/ModelType.h"
 #include "formats/engine/EngineContract.h"
+#include "lib/engine/GenerationKeeper.h"
 #include "lib/engine/GlobalGenerator.h"
 #include "lib/engine/PeriodicGenerator.h"
 #include "lib/engine/TableCacheOutput.h"
@@ -99,7 +100,7 @@ const InputTable* ModelGenerator::Read(const std::string& name, bool pseudo)
         return nullptr;
     Pump();
     InputTable table;
-    const int code = m_host.ReadTable(name, table, *m_issues);
+    const int code = GenerationKeeper::ReadAnswer(m_host, *m_model, name, table, *m_issues);
     if (code != 0)
     {
         if (code == 10)
@@ -154,7 +155,8 @@ int ModelGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>& is
     try
     {
         Pump();
-        model.listedTables = m_periodic != nullptr ? m_periodic->TableList() : m_host.TableList();
+        model.listedTables =
+            m_periodic != nullptr ? m_periodic->TableList() : GenerationKeeper::TableList(m_host, model);
         for (const std::string& name : model.listedTables)
             m_listed.insert(name);
         ReadSettings();

@@ -1,6 +1,7 @@
 #include "lib/engine/PeriodicGenerator.h"
 
 #include "formats/engine/EngineResult.h"
+#include "lib/engine/GenerationKeeper.h"
 #include "lib/engine/ModelGenerator.h"
 #include "lib/engine/RecursionJoin.h"
 #include "lib/engine/StockColumns.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 namespace qengine
@@ -121,7 +123,7 @@ const InputTable* PeriodicGenerator::ReadAsIs(const std::string& name, bool pseu
     if (m_host.StopRequested())
         throw Stopped{};
     InputTable table;
-    const int code = m_host.ReadTable(name, table, *m_issues);
+    const int code = GenerationKeeper::ReadAnswer(m_host, *m_model, name, table, *m_issues);
     if (code != 0)
     {
         if (code == 10)
@@ -421,12 +423,13 @@ int PeriodicGenerator::HeaderPeriod(const std::string& table, const std::string&
     const PeriodColumns* columns = FindPeriodColumns(table);
     if (columns == nullptr || header.size() < 2)
         return -1;
-    std::string stem = header.substr(0, header.size() - 1);
+    // The header less its code (and a colon before it), compared in place.
+    std::string_view stem(header.data(), header.size() - 1);
     if (stem.size() >= 2 && stem.back() == ':')
-        stem.pop_back();
+        stem.remove_suffix(1);
     if (std::find(columns->bases.begin(), columns->bases.end(), stem) == columns->bases.end())
         return -1;
-    base = stem;
+    base.assign(stem);
     const int p = PeriodOf(header.back());
     if (p < 0 && m_reportedHeaders.insert(table + "." + header).second)
         Error("the column names no period of table PERIODS", table, "", header);
@@ -527,19 +530,32 @@ InputTable PeriodicGenerator::MakeView(const InputTable& t, int period)
         rowSources[at].second = r;
         texts[at] = t.Text(r);
     }
+    // Each cell the first of the period's row and column, the period's row
+    // and the plain column, the plain row and the period's column, the plain
+    // row and column that holds a value (the cells read in place).
+    const std::vector<float>& cells = t.Values();
+    const std::size_t width = static_cast<std::size_t>(t.ColumnCount());
+    const auto cell = [&](int r, int c)
+    {
+        return r >= 0 && c >= 0 ? cells[static_cast<std::size_t>(r) * width + static_cast<std::size_t>(c)]
+                                : InputTable::kMissing;
+    };
     std::vector<float> values(rows.size() * columns.size(), InputTable::kMissing);
     for (std::size_t r = 0; r < rows.size(); ++r)
+    {
+        const auto [pr, rr] = rowSources[r];
+        float* out = values.data() + r * columns.size();
         for (std::size_t c = 0; c < columns.size(); ++c)
         {
-            const auto [pr, rr] = rowSources[r];
             const auto [pc, cc] = columnSources[c];
-            for (const auto& [sr, sc] : {std::pair{pr, pc}, std::pair{pr, cc}, std::pair{rr, pc}, std::pair{rr, cc}})
-                if (t.Has(sr, sc))
+            for (const float v : {cell(pr, pc), cell(pr, cc), cell(rr, pc), cell(rr, cc)})
+                if (v != InputTable::kMissing)
                 {
-                    values[r * columns.size() + c] = static_cast<float>(t.Value(sr, sc));
+                    out[c] = v;
                     break;
                 }
         }
+    }
     return InputTable(name, std::move(rows), std::move(columns), std::move(texts), std::move(values));
 }
 
@@ -1011,7 +1027,7 @@ int PeriodicGenerator::Generate(GeneratedModel& model, std::vector<EngineIssue>&
     {
         if (m_host.StopRequested())
             throw Stopped{};
-        model.listedTables = m_host.TableList();
+        model.listedTables = GenerationKeeper::TableList(m_host, model);
         for (const std::string& name : model.listedTables)
             m_listed.insert(name);
         if (!ReadPeriods())

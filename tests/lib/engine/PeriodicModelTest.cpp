@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -849,6 +850,29 @@ int CountedFormulaCount(const char* model, int* active, int* used)
     return g_countFormulas(model, active, used);
 }
 
+// The host's table requests and table lists, counted on their way to the
+// host.
+int g_tableRequests = 0;
+QuorReadModelTableFn g_hostTableRequest = nullptr;
+QuorGetModelTableListFn g_hostTableList = nullptr;
+
+int CountedTableList(const char* modelName256, char* names8, int capacity)
+{
+    ++g_tableRequests;
+    return g_hostTableList(modelName256, names8, capacity);
+}
+
+int CountedTableRequest(const char* tableName, const char* modelName256, int maxRows, int maxColumns, int valueCapacity,
+                        int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows, int* columns, int* textColumns,
+                        char* rowKeys, char* columnKeys, char* texts, float* values, char* errorKey8,
+                        char* errorColumn8, int inputImage)
+{
+    ++g_tableRequests;
+    return g_hostTableRequest(tableName, modelName256, maxRows, maxColumns, valueCapacity, rowKeyWidth, columnKeyWidth,
+                              textWidth, rows, columns, textColumns, rowKeys, columnKeys, texts, values, errorKey8,
+                              errorColumn8, inputImage);
+}
+
 } // namespace
 
 // The case's listings come after its recursion passes, each of which made
@@ -880,4 +904,73 @@ TEST_F(PeriodicModel, TheListingsAfterTheRecursionPassesGenerateNothing)
     callbacks.HostCountPropertyFormulas = g_countFormulas;
     EXPECT_GT(byThePasses, 0) << "the passes after the first generate the model from their estimates";
     EXPECT_EQ(g_formulaCounts, 0) << "a listing generated the model again";
+}
+
+// The passes after the first generate the model from their own estimates,
+// but while the host's revision of its answers stands since the generation
+// before, each takes that generation's table list and answers instead of
+// asking the host again: no request, and the same messages, next
+// estimates, case states and recursion log as the requests give (the road
+// the model's workbook written again between the passes takes).
+TEST_F(PeriodicModel, ThePassesTakeTheAnswersOfTheGenerationBeforeWhileTheyStand)
+{
+    QuorHostCallbackTable& callbacks = GetHostArea().callbacks;
+    g_hostTableRequest = callbacks.ReadModelTable;
+    callbacks.ReadModelTable = &CountedTableRequest;
+    g_hostTableList = callbacks.GetModelTableList;
+    callbacks.GetModelTableList = &CountedTableList;
+    g_countFormulas = callbacks.HostCountPropertyFormulas;
+    callbacks.HostCountPropertyFormulas = &CountedFormulaCount;
+    struct Restore
+    {
+        QuorHostCallbackTable& callbacks;
+        ~Restore()
+        {
+            callbacks.ReadModelTable = g_hostTableRequest;
+            callbacks.GetModelTableList = g_hostTableList;
+            callbacks.HostCountPropertyFormulas = g_countFormulas;
+        }
+    } restore{callbacks};
+    struct Passes
+    {
+        int requests = 0, generations = 0;
+        std::vector<std::string> written; // each pass's messages and files
+    };
+    const auto passes = [&](bool workbookWritten)
+    {
+        Passes p;
+        EXPECT_TRUE(OpenPeriodic("periodic-pool"));
+        EXPECT_EQ(Generate().result, 0) << MessageText();
+        EXPECT_EQ(Solve().result, 1);
+        EXPECT_EQ(Recurse("    ").result, 0) << MessageText();
+        g_tableRequests = 0;
+        g_formulaCounts = 0;
+        for (int pass = 1; pass < 30 && Exists("recurse.dat"); ++pass)
+        {
+            EXPECT_EQ(Solve(false).result, 1);
+            if (workbookWritten)
+            {
+                const std::filesystem::path workbook = Folder() / "Tables.xlsx";
+                std::filesystem::last_write_time(workbook,
+                                                 std::filesystem::last_write_time(workbook) + std::chrono::seconds(2));
+            }
+            ClearEngineMessages();
+            EXPECT_EQ(Recurse("    ").result, 0) << MessageText();
+            p.written.push_back(MessageText());
+            for (const char* file : {"recurse.dat", "case.fil", "Recursion.fil"})
+                p.written.push_back(Exists(file) ? Read(file) : std::string("(none)"));
+        }
+        p.requests = g_tableRequests;
+        p.generations = g_formulaCounts;
+        std::filesystem::remove_all(Folder());
+        return p;
+    };
+    // The standing answers' road first: the other leaves a kept model of
+    // the same folder behind.
+    const Passes standing = passes(false);
+    const Passes asked = passes(true);
+    EXPECT_GT(standing.generations, 0) << "the passes after the first generate the model";
+    EXPECT_EQ(standing.requests, 0) << "a pass's generation asked for its table list or tables again";
+    EXPECT_GT(asked.requests, 0) << "the workbook written again: the tables are read again";
+    EXPECT_EQ(standing.written, asked.written);
 }
