@@ -1,6 +1,7 @@
 #include "reports/ReportText.h"
 
 #include "platform/afx/Codepage.h"
+#include "platform/os/AtomicFile.h"
 #include "platform/os/Path.h"
 
 #include <array>
@@ -99,6 +100,9 @@ CString EscapeReportHtml(const CString& text)
 
 bool ReadReportFile(const CString& path, std::string& bytes)
 {
+    // A held folder's file kept without a name is read from its descriptor.
+    if (ReadHeldUnnamedFile(PathToUtf8(path), bytes))
+        return true;
     std::ifstream in(PathToUtf8(path), std::ios::binary);
     if (!in)
         return false;

@@ -264,9 +264,13 @@ BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CSt
     std::string why;
     if (!earlier.IsEmpty())
     {
-        std::ifstream in(PathToUtf8(earlier), std::ios::binary);
-        const std::string held(in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string());
-        in.close();
+        // The held selection is a file kept without a name, or one in its folder.
+        std::string held;
+        if (!ReadHeldUnnamedFile(PathToUtf8(earlier), held))
+        {
+            std::ifstream in(PathToUtf8(earlier), std::ios::binary);
+            held = in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
+        }
         if (!held.empty() && held == text && MoveFileReplacing(PathToUtf8(earlier), PathToUtf8(path), why, false))
             return TRUE;
         why.clear();
@@ -299,17 +303,24 @@ std::unique_ptr<IReportGenerator> StartRunReportsAhead(CQuorModelFile& model, lo
     RemovePathTree(held);
     CString error;
     const CString selectionPath = JoinDirectoryAndFile(held, kRunReportSelectionFile);
-    // Made new, the folder is the run's own: its files are known to the run,
-    // and saves and checks in it look for nothing that is not there.
-    if ((!MakeOwnFolder(held) && !MakeDirectories(held)) || !WriteRunReportSelectionFile(model, selectionPath, error))
+    // Held new, the folder is the run's own: its files are known to the run,
+    // and saves and checks in it look for nothing that is not there. It is
+    // made only for a file written there under its name (beyond the files
+    // kept open at once): the selection file and the reports are made in
+    // the model folder without a name and linked in when taken, with no
+    // move across folders, and nothing left of them when the run stops or
+    // is killed first.
+    if (!HoldOwnFolderMadeWhenNeeded(held) && !MakeOwnFolder(held) && !MakeDirectories(held))
     {
         RemovePathTree(held);
         return nullptr;
     }
-    // The reports themselves are made in the model folder without a name
-    // and linked in when taken: no move across folders, and nothing left of
-    // them when the run stops or is killed first.
     SetOwnFolderDestination(PathToUtf8(held), PathToUtf8(folder));
+    if (!WriteRunReportSelectionFile(model, selectionPath, error))
+    {
+        RemovePathTree(held);
+        return nullptr;
+    }
     generator->SetResultsDatabasePath(GetDatabaseOutputPath(model, homeDirectory));
     generator->SetUniqueCases(s.m_CaseStackOn.GetValue() != 0 || s.m_WriteDatabase.GetValue() != 0);
     generator->SetReportSelectionFile(selectionPath);

@@ -52,6 +52,23 @@ std::string DescriptorPath(int fd)
     return "/proc/self/fd/" + std::to_string(fd);
 }
 
+// Links the file without a name open as `fd` in under `name`: by the
+// descriptor itself where the system lets this process (no walk of the
+// descriptor's path), else through that path. Never replaces a file there
+// (EEXIST).
+bool LinkUnnamedFile(int fd, const std::string& name)
+{
+    if (g_linkByDescriptor.load(std::memory_order_relaxed))
+    {
+        if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
+            return true;
+        if (errno != ENOENT && errno != EPERM)
+            return false;
+        g_linkByDescriptor.store(false, std::memory_order_relaxed);
+    }
+    return ::linkat(AT_FDCWD, DescriptorPath(fd).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
 std::string FolderOf(const std::string& file)
 {
     size_t slash = file.rfind('/');
@@ -446,7 +463,7 @@ class COwnFolders
 public:
     static COwnFolders& Get() { return *s_folders; }
 
-    void Hold(std::string folder)
+    void Hold(std::string folder, bool madeWhenNeeded)
     {
         Trim(folder);
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -454,8 +471,68 @@ public:
         for (const Folder& f : m_folders)
             if (f.path == folder)
                 return;
-        m_folders.push_back({std::move(folder), {}, {}, {}});
+        Folder f;
+        f.path = std::move(folder);
+        f.unmade = madeWhenNeeded;
+        m_folders.push_back(std::move(f));
         m_any = true;
+    }
+
+    // Makes the held folder of `path` when it was held to be made when
+    // needed and is not made yet; true when it was made now (or found made
+    // meanwhile, as a folder: files made there under their names refuse to
+    // replace anything found in it).
+    bool MakeWhenNeeded(const std::string& path)
+    {
+        if (!m_any.load())
+            return false;
+        std::string made;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            Reset();
+            Folder* f = Find(path);
+            if (f == nullptr || !f->unmade)
+                return false;
+            struct stat st
+            {
+            };
+            if (::mkdir(f->path.c_str(), 0777) != 0 &&
+                (errno != EEXIST || ::lstat(f->path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)))
+                return false;
+            f->unmade = false;
+            made = f->path;
+        }
+        NoteOwnChangeInFolderListing(made);
+        return true;
+    }
+
+    // The content of the unnamed file kept as `path`; false when there is none.
+    bool ReadUnnamed(const std::string& path, std::string& bytes)
+    {
+        if (!m_any.load())
+            return false;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        Reset();
+        Folder* f = Find(path);
+        if (f == nullptr || f->unnamed.empty())
+            return false;
+        const auto it = f->unnamed.find(NameOf(path));
+        if (it == f->unnamed.end())
+            return false;
+        bytes.clear();
+        char buffer[16384];
+        for (off_t at = 0;;)
+        {
+            const ssize_t n = ::pread(it->second, buffer, sizeof buffer, at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return true;
+            bytes.append(buffer, static_cast<size_t>(n));
+            at += n;
+        }
     }
 
     // Where the held folder's new files are made without a name; false when
@@ -584,6 +661,8 @@ private:
         std::string destination;
         bool plainModes = false;
         std::map<std::string, int> unnamed;
+        // Held before it is made: made by the first file written there under its name.
+        bool unmade = false;
     };
 
     int TakeUnnamedLocked(const std::string& path)
@@ -659,9 +738,14 @@ void SetAtomicWriteFailureForTesting(bool fail)
     g_failBeforeRename = fail;
 }
 
-void HoldOwnFolder(const std::string& utf8Folder)
+void HoldOwnFolder(const std::string& utf8Folder, bool madeWhenNeeded)
 {
-    COwnFolders::Get().Hold(utf8Folder);
+    COwnFolders::Get().Hold(utf8Folder, madeWhenNeeded);
+}
+
+bool ReadHeldUnnamedFile(const std::string& utf8Path, std::string& bytes)
+{
+    return COwnFolders::Get().ReadUnnamed(utf8Path, bytes);
 }
 
 void ReleaseOwnFolder(const std::string& utf8Folder)
@@ -689,21 +773,7 @@ bool MoveHeldUnnamedFile(const std::string& fromUtf8, const std::string& toUtf8,
     const int fd = COwnFolders::Get().TakeUnnamed(fromUtf8);
     if (fd < 0)
         return false;
-    const std::string self = DescriptorPath(fd);
-    // By the descriptor itself where the system lets this process (no walk
-    // of the descriptor's path), else through that path.
-    const auto link = [&](const std::string& name)
-    {
-        if (g_linkByDescriptor.load(std::memory_order_relaxed))
-        {
-            if (::linkat(fd, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH) == 0)
-                return true;
-            if (errno != ENOENT && errno != EPERM)
-                return false;
-            g_linkByDescriptor.store(false, std::memory_order_relaxed);
-        }
-        return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
-    };
+    const auto link = [&](const std::string& name) { return LinkUnnamedFile(fd, name); };
     // A name the target folder's kept listing holds is replaced at once;
     // any other is linked in, which refuses to replace a file there after all.
     const bool listed = HintFromFolderListing(toUtf8) == 1;
@@ -787,16 +857,17 @@ void CAtomicFile::Discard()
         if (m_inPlace && (::fstat(m_fd, &st) != 0 || st.st_nlink == 0))
             remove = false;
         // A file without a name goes with its descriptor.
-        if (m_unnamed)
+        if (m_unnamed || m_linkedIn)
             remove = false;
         ::close(m_fd);
         m_fd = -1;
     }
-    if (remove)
+    if (remove && !m_linkedIn)
         ::unlink(m_tmp.c_str());
     m_tmp.clear();
     m_inPlace = false;
     m_unnamed = false;
+    m_linkedIn = false;
     m_modeAtCreation = false;
     m_listingAsked = false;
     m_buffer.clear();
@@ -853,6 +924,8 @@ bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned m
             }
         }
         m_fd = ::open(utf8Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_fd < 0 && errno == ENOENT && COwnFolders::Get().MakeWhenNeeded(utf8Path))
+            m_fd = ::open(utf8Path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (m_fd >= 0)
         {
             m_tmp = utf8Path;
@@ -869,14 +942,35 @@ bool CAtomicFile::Open(const std::string& utf8Path, std::string& err, unsigned m
         m_knownAbsent = true;
     m_listingAsked = true;
     const bool plainModes = m_knownAbsent && PlainModesIn(FolderOf(utf8Path));
+    // A target known to be absent gets its file made without a name in its
+    // folder (O_TMPFILE) and linked in by Commit: no temporary name made and
+    // renamed away, and nothing left behind by a save that is killed. Where
+    // the file system makes no such file, a temporary name it is.
+    if (m_knownAbsent)
+    {
+        m_fd = ::open(FolderOf(utf8Path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, plainModes ? (mode & 07777) : 0600);
+        if (m_fd >= 0)
+        {
+            m_tmp = utf8Path;
+            m_linkedIn = true;
+            m_modeAtCreation = plainModes;
+            return true;
+        }
+    }
     for (int attempt = 0; attempt < 8; ++attempt)
     {
         std::string suffix;
         if (!RandomSuffix(suffix))
             return Fail(err, "cannot create a temporary file for " + utf8Path, errno);
         const std::string tmp = utf8Path + std::string(kTmpInfix) + suffix;
-        m_fd =
-            ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, plainModes ? (mode & 07777) : 0600);
+        const auto create = [&] {
+            return ::open(tmp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          plainModes ? (mode & 07777) : 0600);
+        };
+        m_fd = create();
+        // A second save of a name in a held folder not made yet makes it.
+        if (m_fd < 0 && errno == ENOENT && COwnFolders::Get().MakeWhenNeeded(utf8Path))
+            m_fd = create();
         if (m_fd >= 0)
         {
             m_tmp = tmp;
@@ -1091,7 +1185,7 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
     // interrupt the write there); false, the file discarded, when it fails.
     const auto lastStep = [&]
     {
-        if (step && !step(m_unnamed ? DescriptorPath(m_fd) : m_tmp, err))
+        if (step && !step(m_unnamed || m_linkedIn ? DescriptorPath(m_fd) : m_tmp, err))
         {
             Discard();
             return false;
@@ -1146,22 +1240,77 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
         syncFolder();
         return true;
     }
-    // A target known to be absent is not looked at: the rename that puts
-    // the file in place refuses to replace whatever is there after all,
-    // which is then looked at and replaced as any other. Its file stays
-    // open until then, to be settled again.
-    // So is one the folder's kept listing holds no entry for: a wrong
-    // answer costs that look after the refused rename, never a replaced file.
-    if (!m_knownAbsent && !m_listingAsked && HintFromFolderListing(m_target) == 0)
-        m_knownAbsent = true;
     struct stat old
     {
     };
-    bool replacing = !m_knownAbsent && LookAtTarget(m_target, old);
-    if (!settle(replacing, old) || (!m_knownAbsent && !closeFile()))
-        return false;
-    if (!lastStep())
-        return false;
+    bool replacing = false;
+    if (m_linkedIn)
+    {
+        // Made without a name for a target known to be absent: linked in
+        // whole, the link refusing to replace whatever is there after all.
+        const struct stat none
+        {
+        };
+        if (!settle(false, none) || !lastStep())
+            return false;
+        if (LinkUnnamedFile(m_fd, m_target))
+        {
+            m_tmp.clear();
+            m_linkedIn = false;
+            COwnFolders::Get().NoteSaved(m_target);
+            NoteOwnChangeInFolderListing(m_target);
+            if (!closeFile())
+                return false;
+            syncFolder();
+            return true;
+        }
+        if (errno != EEXIST)
+            return Fail(err, "cannot write " + m_target, errno);
+        // Something is there after all: the file takes a temporary name
+        // beside it, and is settled and renamed over it as any other.
+        bool named = false;
+        int error = EEXIST;
+        for (int attempt = 0; attempt < 8 && !named; ++attempt)
+        {
+            std::string suffix;
+            if (!RandomSuffix(suffix))
+            {
+                error = errno;
+                break;
+            }
+            const std::string tmp = m_target + std::string(kTmpInfix) + suffix;
+            named = LinkUnnamedFile(m_fd, tmp);
+            if (named)
+            {
+                m_tmp = tmp;
+                m_linkedIn = false;
+            }
+            else if ((error = errno) != EEXIST)
+                break;
+        }
+        if (!named)
+            return Fail(err, "cannot replace " + m_target, error);
+        m_knownAbsent = false;
+        replacing = LookAtTarget(m_target, old);
+        if (!settle(replacing, old) || !closeFile())
+            return false;
+    }
+    else
+    {
+        // A target known to be absent is not looked at: the rename that puts
+        // the file in place refuses to replace whatever is there after all,
+        // which is then looked at and replaced as any other. Its file stays
+        // open until then, to be settled again.
+        // So is one the folder's kept listing holds no entry for: a wrong
+        // answer costs that look after the refused rename, never a replaced file.
+        if (!m_knownAbsent && !m_listingAsked && HintFromFolderListing(m_target) == 0)
+            m_knownAbsent = true;
+        replacing = !m_knownAbsent && LookAtTarget(m_target, old);
+        if (!settle(replacing, old) || (!m_knownAbsent && !closeFile()))
+            return false;
+        if (!lastStep())
+            return false;
+    }
     if (m_knownAbsent)
     {
         if (::renameat2(AT_FDCWD, m_tmp.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) == 0)
@@ -1333,6 +1482,18 @@ bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, 
 
 bool MoveFileReplacing(const std::string& fromUtf8, const std::string& toUtf8, std::string& err, bool sync)
 {
+    // A held folder's file made without a name where it goes is linked in.
+    bool moved = false;
+    if (MoveHeldUnnamedFile(fromUtf8, toUtf8, true, moved))
+    {
+        if (!moved)
+        {
+            err = "cannot move " + fromUtf8 + " onto " + toUtf8;
+            return false;
+        }
+        heldfiles::Remove(toUtf8);
+        return true;
+    }
     struct stat st
     {
     };

@@ -12,8 +12,14 @@
 // regular file (or a link, which is replaced, never written through) is ever
 // replaced, and nothing but the temporary file is ever removed.
 //
+// A target known to be absent (the caller says so, or its folder's kept
+// listing holds no such name) gets a file without a name in its folder
+// instead (O_TMPFILE), made with its final mode where the folder gives it,
+// and linked in whole by Commit; the link never replaces a file there after
+// all, which then takes the temporary name and the rename as above.
+//
 // A save killed between creating and renaming its temporary file leaves it
-// behind. The next save of the same target removes such leftovers: names of
+// behind (a file without a name leaves nothing). The next save of the same target removes such leftovers: names of
 // the same pattern, owned by the same user, last written before the saving
 // process started (so the temporary file of a save still running elsewhere
 // is kept).
@@ -49,9 +55,9 @@ public:
     // system (not of the program) may lose the new content.
     void SetSync(bool sync) { m_sync = sync; }
     // The caller knows the target to be absent (its folder's kept listing
-    // holds no such name): Commit does not look at it first; its rename
-    // refuses to replace what is there after all, which is then looked at and
-    // replaced as any other target.
+    // holds no such name): Commit does not look at it first; its link or
+    // rename refuses to replace what is there after all, which is then
+    // looked at and replaced as any other target.
     void SetTargetKnownAbsent() { m_knownAbsent = true; }
     bool Write(std::string_view bytes, std::string& err);
     // The same, the bytes going to the file at once (after those buffered)
@@ -96,6 +102,7 @@ private:
     bool m_knownAbsent = false;    // the target is in a held folder and was never saved there
     bool m_inPlace = false;        // written under the target's own name (a held folder's new file)
     bool m_unnamed = false;        // made without a name where its held folder's files go (O_TMPFILE)
+    bool m_linkedIn = false;       // made without a name in the target's folder, linked in by Commit
     bool m_modeAtCreation = false; // made with the mode asked for, less the umask
     bool m_listingAsked = false;   // the target's folder listing was asked as the file was made
 };
@@ -123,8 +130,8 @@ bool WriteFileThroughWriter(const std::string& utf8Path, const std::function<boo
 // `sync`, the copy is renamed into place without being synced (CAtomicFile::SetSync).
 bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err, bool sync = true);
 
-// Moves the regular file `fromUtf8` (a file the program wrote) onto `toUtf8`,
-// replacing what is there: a link at `toUtf8` is replaced, never written
+// Moves the regular file `fromUtf8` (a file the program wrote, or a held
+// folder's file kept without a name) onto `toUtf8`, replacing what is there: a link at `toUtf8` is replaced, never written
 // through, and a link or anything but a regular file at `fromUtf8` is refused.
 // Across file systems the file is copied as CopyFileAtomically does, then
 // removed. On failure `toUtf8` is left as it was and `err` says why.
@@ -153,8 +160,11 @@ bool IsAtomicTemporaryName(std::string_view target, std::string_view name);
 // as any other), and checks for other programs' files in it are answered
 // without a look. The folder is held from HoldOwnFolder until
 // ReleaseOwnFolder (RemovePathTree and RemovePath of it, or of a folder
-// above it, let it go).
-void HoldOwnFolder(const std::string& utf8Folder);
+// above it, let it go). `madeWhenNeeded`: the folder is not there yet (the
+// folder above it is) and is made by the first save that writes a file
+// there under its name; files made without a name where the folder's files
+// go need none.
+void HoldOwnFolder(const std::string& utf8Folder, bool madeWhenNeeded = false);
 void ReleaseOwnFolder(const std::string& utf8Folder);
 // The held folder's files are moved into `utf8Destination` (a folder on
 // the same file system) when taken: its new files are made there at once,
@@ -172,6 +182,9 @@ bool SetOwnFolderDestination(const std::string& utf8Folder, const std::string& u
 // whether the file took its place (when not, it is still the held folder's,
 // as a failed rename leaves its file).
 bool MoveHeldUnnamedFile(const std::string& fromUtf8, const std::string& toUtf8, bool replaceExisting, bool& moved);
+// The content of the held folder's file `utf8Path` kept without a name;
+// false when there is no such file.
+bool ReadHeldUnnamedFile(const std::string& utf8Path, std::string& bytes);
 // Drops the held folder's file `utf8Path` kept without a name; true when there was one.
 bool DropHeldUnnamedFile(const std::string& utf8Path);
 // Whether `utf8Path` names an entry of a held folder that this process has not saved there.

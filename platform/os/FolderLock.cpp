@@ -127,7 +127,10 @@ CFolderLock::Result CFolderLock::Lock(const std::string& utf8Folder, std::string
             continue;
         }
         const std::string record = HolderRecord();
-        if (::ftruncate(fd, 0) != 0 ||
+        // A lock file made just now (or left empty) has no record to cut
+        // away: its size is the one seen after the lock was taken, when no
+        // other holder can write.
+        if ((named.st_size != 0 && ::ftruncate(fd, 0) != 0) ||
             ::pwrite(fd, record.data(), record.size(), 0) != static_cast<ssize_t>(record.size()))
         {
             // The lock holds without the record; a refused process then says "another process".

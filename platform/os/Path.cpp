@@ -1008,6 +1008,18 @@ BOOL MakeOwnFolder(const CString& path)
     return TRUE;
 }
 
+BOOL HoldOwnFolderMadeWhenNeeded(const CString& path)
+{
+    const std::string p = PathToUtf8(path);
+    struct stat st
+    {
+    };
+    if (!KnownAbsentInFolderListing(p) && (::lstat(p.c_str(), &st) == 0 || errno != ENOENT))
+        return FALSE;
+    HoldOwnFolder(p, true);
+    return TRUE;
+}
+
 BOOL RemovePath(const CString& path)
 {
     const std::string p = PathToUtf8(path);
@@ -1040,7 +1052,9 @@ BOOL RemovePath(const CString& path)
 BOOL RemovePathTree(const CString& path)
 {
     std::error_code ec;
-    const std::string p = PathToUtf8(path);
+    std::string p = PathToUtf8(path);
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
     ReleaseOwnFolder(p);
     // Nothing to remove where the folder's kept listing holds no such name.
     if (KnownAbsentInFolderListing(p))

@@ -115,6 +115,11 @@ BOOL MakeDirectories(const CString& path);
 // process alone, held as its own (HoldOwnFolder) until it is removed; FALSE
 // when it could not be made, or was there already.
 BOOL MakeOwnFolder(const CString& path);
+// The same for a folder not made yet: held at once, made only by the first
+// save that writes a file under its name in it (files it keeps without a
+// name, SetOwnFolderDestination, need no folder). FALSE when something is
+// there already.
+BOOL HoldOwnFolderMadeWhenNeeded(const CString& path);
 // Removes a file or an empty folder; FALSE when missing or not removed.
 BOOL RemovePath(const CString& path);
 // Removes a file or a folder with everything in it; FALSE when missing or not removed.

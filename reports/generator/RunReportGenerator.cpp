@@ -1013,7 +1013,12 @@ namespace
 bool ChooseReports(const CString& selectionFile, std::vector<CChosenReport>& chosen, CString& error)
 {
     CXmlDocument selection;
-    if (!selection.LoadFileUtf8(PathToUtf8(selectionFile)) || selection.GetRoot().FirstChild().IsNull())
+    // A held folder's selection kept without a name is read from its descriptor.
+    std::string held;
+    const bool kept = ReadHeldUnnamedFile(PathToUtf8(selectionFile), held);
+    if (!(kept ? selection.LoadFromMemory(held.data(), held.size(), selectionFile)
+               : selection.LoadFileUtf8(PathToUtf8(selectionFile))) ||
+        selection.GetRoot().FirstChild().IsNull())
     {
         error = "The report selection " + selectionFile + " cannot be read: " + selection.GetLastError().Describe();
         return false;

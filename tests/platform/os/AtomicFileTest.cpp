@@ -227,6 +227,86 @@ TEST(AtomicFile, ReplacedFileKeepsItsModeNewFileGetsTheOneAskedForCopyTakesItsSo
     std::filesystem::remove_all(dir);
 }
 
+// A target known to be absent gets a file without a name, linked in whole
+// at the commit: the folder holds no entry of the save until then, nor after
+// a save that fails; a file that turned up there meanwhile is replaced whole,
+// keeping its mode, and one at a name that is a folder is refused.
+TEST(AtomicFile, ATargetKnownAbsentIsLinkedInWholeWithNoTemporaryName)
+{
+    char tmpl[] = "/tmp/quor-atomic-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir(tmpl);
+    const auto names = [&]
+    {
+        std::set<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(dir))
+            found.insert(entry.path().filename().string());
+        return found;
+    };
+    const mode_t mask = ::umask(027);
+    const struct
+    {
+        const char* what;
+        const char* name;
+        const char* before; // what another program put there while the save was written
+        unsigned beforeMode;
+        bool fails; // the last step refuses
+        bool saved;
+        const char* after; // the file's content afterwards, empty when absent
+        unsigned mode;
+    } saves[] = {
+        {"new", "New.dat", nullptr, 0, false, true, "body", 0640},
+        {"refused", "Refused.dat", nullptr, 0, true, false, "", 0},
+        {"a file turned up", "Turned.dat", "other", 0600, false, true, "body", 0600},
+        {"refused over a file that turned up", "Kept.dat", "other", 0644, true, false, "other", 0644},
+    };
+    for (const auto& c : saves)
+    {
+        SCOPED_TRACE(c.what);
+        const std::filesystem::path target = dir / c.name;
+        const std::set<std::string> listed = names();
+        std::string err;
+        CAtomicFile file;
+        ASSERT_TRUE(file.Open(target.string(), err, 0666, true)) << err;
+        ASSERT_TRUE(file.Write("bo", err) && file.Write("dy", err)) << err;
+        EXPECT_EQ(names(), listed) << "the save has no name in the folder before its commit";
+        if (c.before)
+        {
+            std::ofstream(target) << c.before;
+            ASSERT_EQ(::chmod(target.c_str(), c.beforeMode), 0);
+        }
+        const bool saved = file.Commit(err,
+                                       [&](const std::string& tmp, std::string& why)
+                                       {
+                                           EXPECT_EQ(ReadAll(tmp), "body");
+                                           why = "refused";
+                                           return !c.fails;
+                                       });
+        EXPECT_EQ(saved, c.saved) << err;
+        std::set<std::string> expected = listed;
+        if (*c.after)
+            expected.insert(c.name);
+        EXPECT_EQ(names(), expected);
+        if (*c.after)
+        {
+            EXPECT_EQ(ReadAll(target), c.after);
+            EXPECT_EQ(std::filesystem::status(target).permissions(), static_cast<std::filesystem::perms>(c.mode));
+        }
+    }
+    // A folder at the name is never replaced, and the save leaves nothing.
+    std::filesystem::create_directory(dir / "Folder");
+    const std::set<std::string> listed = names();
+    std::string err;
+    CAtomicFile file;
+    ASSERT_TRUE(file.Open((dir / "Folder").string(), err, 0644, true)) << err;
+    ASSERT_TRUE(file.Write("x", err)) << err;
+    EXPECT_FALSE(file.Commit(err));
+    EXPECT_EQ(names(), listed);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "Folder"));
+    ::umask(mask);
+    std::filesystem::remove_all(dir);
+}
+
 TEST(AtomicFile, LaterSaveRemovesWhatAKilledSaveLeftBehind)
 {
     char tmpl[] = "/tmp/quor-atomic-XXXXXX";
@@ -612,6 +692,43 @@ TEST(AtomicFile, AHeldFoldersNewFilesAreMadeWithoutANameWhereTheyGo)
         }));
     std::filesystem::remove(own);
     EXPECT_EQ(names(dir), (std::set<std::string>{"Again.htm", "New.htm", "Old.htm"}));
+    std::filesystem::remove_all(dir);
+}
+
+// A held folder made when needed stands only once a file is written there
+// under its name: its files kept without a name are read and moved by their
+// held paths with no folder made, and a second save of a name makes it.
+TEST(AtomicFile, AHeldFolderMadeWhenNeededIsMadeOnlyForAFileWrittenThereUnderItsName)
+{
+    char tmpl[] = "/tmp/quor-atomic-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    const std::filesystem::path dir(tmpl);
+    const std::filesystem::path own = dir / "Held.tmp";
+    const CString ownPath(own.string().c_str());
+    ASSERT_TRUE(HoldOwnFolderMadeWhenNeeded(ownPath));
+    ASSERT_TRUE(SetOwnFolderDestination(own.string(), dir.string()));
+    std::string err, bytes;
+    ASSERT_TRUE(WriteOutputFileAtomically((own / "Selection.xml").string(), "first", err)) << err;
+    ASSERT_TRUE(WriteOutputFileAtomically((own / "Report.htm").string(), "report", err)) << err;
+    EXPECT_FALSE(std::filesystem::exists(own));
+    EXPECT_TRUE(ReadHeldUnnamedFile((own / "Selection.xml").string(), bytes));
+    EXPECT_EQ(bytes, "first");
+    EXPECT_FALSE(ReadHeldUnnamedFile((own / "Other.xml").string(), bytes));
+    ASSERT_TRUE(MoveFileReplacing((own / "Report.htm").string(), (dir / "Report.htm").string(), err)) << err;
+    EXPECT_EQ(ReadAll(dir / "Report.htm"), "report");
+    EXPECT_FALSE(ReadHeldUnnamedFile((own / "Report.htm").string(), bytes));
+    EXPECT_FALSE(std::filesystem::exists(own));
+
+    // Saved again, the name goes through a temporary file in the folder, which is made for it.
+    ASSERT_TRUE(WriteOutputFileAtomically((own / "Selection.xml").string(), "second", err)) << err;
+    EXPECT_TRUE(std::filesystem::is_directory(own));
+    EXPECT_EQ(ReadAll(own / "Selection.xml"), "second");
+    EXPECT_FALSE(ReadHeldUnnamedFile((own / "Selection.xml").string(), bytes));
+    ASSERT_TRUE(RemovePathTree(ownPath));
+
+    // Something at the name already: not held.
+    std::filesystem::create_directory(own);
+    EXPECT_FALSE(HoldOwnFolderMadeWhenNeeded(ownPath));
     std::filesystem::remove_all(dir);
 }
 
