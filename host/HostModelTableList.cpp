@@ -278,9 +278,11 @@ extern "C"
             candidates.emplace_back("BUY");
         if (model->HasEnabledTable("SHIP") && !HasCandidate(candidates, "SELL"))
             candidates.emplace_back("SELL");
-        std::stable_sort(candidates.begin(), candidates.end(),
-                         [](const CTableWorkbook& a, const CTableWorkbook& b)
-                         { return a.m_strName.Compare(b.m_strName) < 0; });
+        // The model's tables are mostly listed in order already.
+        const auto byName = [](const CTableWorkbook& a, const CTableWorkbook& b)
+        { return a.m_strName.Compare(b.m_strName) < 0; };
+        if (!std::is_sorted(candidates.begin(), candidates.end(), byName))
+            std::stable_sort(candidates.begin(), candidates.end(), byName);
 
         // The current case's tables, but never a global model's own table in
         // the list of a model that is not global (a plant of a global run

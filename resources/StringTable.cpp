@@ -4,6 +4,7 @@
 #include "resources/StringIds.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 #include <mutex>
 #include <shared_mutex>
@@ -13,7 +14,7 @@ namespace
 {
 
 // Texts are Windows-1252; bytes above 0x7F are written as octal escapes.
-const StringTableEntry kBuiltinStrings[] = {
+constexpr StringTableEntry kBuiltinStrings[] = {
     {IDS_NO_MODEL, "(No Model)"},
     {11, "%1\nis currently open! Save or close it now if desired."},
     {IDS_MGMT_ARCHIVING_STATUS, "Archiving Status"},
@@ -708,22 +709,57 @@ const StringTableEntry kBuiltinStrings[] = {
             "contact Tarvo QUOR."},
 };
 
+// The built-in ids in order, each with the place of its first text in the
+// list: found by a binary search, without a map of nodes made at every start
+// for the few texts a run asks for.
+struct BuiltinPlace
+{
+    UINT nID;
+    unsigned index;
+};
+
+constexpr std::size_t kBuiltinCount = std::size(kBuiltinStrings);
+
+constexpr std::array<BuiltinPlace, kBuiltinCount> kBuiltinOrder = []
+{
+    std::array<BuiltinPlace, kBuiltinCount> order{};
+    for (std::size_t i = 0; i < kBuiltinCount; ++i)
+        order[i] = {kBuiltinStrings[i].nID, static_cast<unsigned>(i)};
+    std::sort(order.begin(), order.end(),
+              [](const BuiltinPlace& a, const BuiltinPlace& b)
+              { return a.nID != b.nID ? a.nID < b.nID : a.index < b.index; });
+    return order;
+}();
+
+constexpr std::size_t kBuiltinIds = []
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < kBuiltinCount; ++i)
+        n += i == 0 || kBuiltinOrder[i].nID != kBuiltinOrder[i - 1].nID ? 1 : 0;
+    return n;
+}();
+
+// The first built-in text of the id, or nullptr.
+const char* FindBuiltin(UINT nID)
+{
+    const auto it = std::lower_bound(kBuiltinOrder.begin(), kBuiltinOrder.end(), nID,
+                                     [](const BuiltinPlace& p, UINT id) { return p.nID < id; });
+    return it != kBuiltinOrder.end() && it->nID == nID ? kBuiltinStrings[it->index].pszText : nullptr;
+}
+
+// The texts added by the program's subsystems, none of a built-in id.
 struct Table
 {
     std::shared_mutex mutex;
     std::unordered_map<UINT, const char*> texts;
 
-    Table()
-    {
-        texts.reserve(std::size(kBuiltinStrings) * 2);
-        for (const StringTableEntry& e : kBuiltinStrings)
-            texts.emplace(e.nID, e.pszText);
-    }
+    Table() { texts.reserve(kAddedTextsExpected); }
+    static constexpr std::size_t kAddedTextsExpected = 512; // the program's blocks add some 220
 };
 
 // Never destroyed: nothing but memory, which the process's exit hands back
-// whole (its thousands of entries freed one by one at every exit), and any
-// text asked for while other objects go at the exit is still there.
+// whole, and any text asked for while other objects go at the exit is still
+// there.
 Table& GetTable()
 {
     static Table& table = *new Table;
@@ -746,6 +782,8 @@ const bool g_installed = (InstallStringTable(), true);
 
 const char* FindStringResource(UINT nID)
 {
+    if (const char* builtin = FindBuiltin(nID))
+        return builtin;
     Table& table = GetTable();
     std::shared_lock lock(table.mutex);
     auto it = table.texts.find(nID);
@@ -761,7 +799,8 @@ BOOL AddStringTableEntries(const StringTableEntry* pEntries, size_t nCount)
     BOOL bAllNew = TRUE;
     for (size_t i = 0; i < nCount; ++i)
     {
-        if (!pEntries[i].pszText || !table.texts.emplace(pEntries[i].nID, pEntries[i].pszText).second)
+        if (!pEntries[i].pszText || FindBuiltin(pEntries[i].nID) != nullptr ||
+            !table.texts.emplace(pEntries[i].nID, pEntries[i].pszText).second)
             bAllNew = FALSE;
     }
     return bAllNew;
@@ -771,7 +810,7 @@ size_t GetStringTableSize()
 {
     Table& table = GetTable();
     std::shared_lock lock(table.mutex);
-    return table.texts.size();
+    return kBuiltinIds + table.texts.size();
 }
 
 void InstallStringTable()

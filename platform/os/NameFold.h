@@ -38,9 +38,13 @@ inline bool EqualNoCase(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;
+    // Names are mostly spelled alike: equal bytes are not folded.
     for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCp1252(static_cast<unsigned char>(a[i])) != FoldCp1252(static_cast<unsigned char>(b[i])))
+    {
+        const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+        if (x != y && FoldCp1252(x) != FoldCp1252(y))
             return false;
+    }
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <charconv>
@@ -42,7 +43,9 @@ struct CSettingsStore::Key
 
     // Names are unique under a key, so the first match is the value. The
     // program reads and writes its options in the order they are stored:
-    // the value after the one last found is tried first.
+    // the value after the one last found is tried first, then the names of
+    // the same length (a key of a few hundred options was searched from its
+    // start for every value read from its file).
     SettingsValue* FindValue(const std::string& valueName)
     {
         const std::size_t next = lastFound + 1;
@@ -51,7 +54,28 @@ struct CSettingsStore::Key
             lastFound = next;
             return &values[next];
         }
-        for (std::size_t i = 0; i < values.size(); ++i)
+        if (values.size() <= kUnindexedValues)
+        {
+            for (std::size_t i = 0; i < values.size(); ++i)
+                if (EqualNoCase(values[i].name, valueName))
+                {
+                    lastFound = i;
+                    return &values[i];
+                }
+            return nullptr;
+        }
+        for (; indexed < values.size(); ++indexed)
+        {
+            const std::size_t length = std::min(values[indexed].name.size(), kLongestIndexed);
+            if (byLength.size() <= length)
+                byLength.resize(length + 1);
+            byLength[length].push_back(indexed);
+        }
+        const std::size_t length = std::min(valueName.size(), kLongestIndexed);
+        if (length >= byLength.size())
+            return nullptr;
+        // Each length's places are in order: the first that matches is the earliest.
+        for (const std::size_t i : byLength[length])
             if (EqualNoCase(values[i].name, valueName))
             {
                 lastFound = i;
@@ -59,7 +83,20 @@ struct CSettingsStore::Key
             }
         return nullptr;
     }
+    // Called after values are removed: their places have changed.
+    void ForgetIndex()
+    {
+        byLength.clear();
+        indexed = 0;
+        lastFound = static_cast<std::size_t>(-1);
+    }
     std::size_t lastFound = static_cast<std::size_t>(-1);
+
+private:
+    static constexpr std::size_t kUnindexedValues = 16;
+    static constexpr std::size_t kLongestIndexed = 96; // longer names share the last list
+    std::vector<std::vector<std::size_t>> byLength;    // the first `indexed` values' places by name length
+    std::size_t indexed = 0;
 };
 
 namespace
@@ -147,6 +184,7 @@ bool RemoveValue(Key& key, const std::string& name)
         if (EqualNoCase(it->name, name))
         {
             key.values.erase(it);
+            key.ForgetIndex();
             return true;
         }
     return false;
@@ -176,54 +214,48 @@ bool IsUndefinedCp1252(unsigned char c)
 
 const char kHex[] = "0123456789abcdef";
 
-std::string Quote(const std::string& cp1252)
+// Appends the text quoted, in UTF-8, its special bytes escaped; the bytes
+// between the escapes go in as one piece.
+void AppendQuoted(std::string& out, std::string_view cp1252)
 {
-    std::string out = "\"";
-    std::string run; // bytes converted to UTF-8 as one piece
-    auto flush = [&]
+    out += '"';
+    std::size_t runStart = 0;
+    auto flush = [&](std::size_t end)
     {
-        out += Cp1252ToUtf8(run);
-        run.clear();
+        const std::string_view run = cp1252.substr(runStart, end - runStart);
+        if (AsciiPrefixLength(run) == run.size())
+            out.append(run);
+        else
+            out += Cp1252ToUtf8(run);
     };
-    for (char ch : cp1252)
+    for (std::size_t i = 0; i < cp1252.size(); ++i)
     {
-        unsigned char c = static_cast<unsigned char>(ch);
+        const char ch = cp1252[i];
+        const unsigned char c = static_cast<unsigned char>(ch);
+        if (c >= 0x20 && c != '\\' && c != '"' && c != 0x7F && !IsUndefinedCp1252(c))
+            continue;
+        flush(i);
+        runStart = i + 1;
         if (c == '\\' || c == '"')
         {
-            flush();
             out += '\\';
             out += ch;
         }
         else if (c == '\n')
-        {
-            flush();
             out += "\\n";
-        }
         else if (c == '\r')
-        {
-            flush();
             out += "\\r";
-        }
         else if (c == '\t')
-        {
-            flush();
             out += "\\t";
-        }
-        else if (c < 0x20 || c == 0x7F || IsUndefinedCp1252(c))
+        else
         {
-            flush();
             out += "\\x";
             out += kHex[c >> 4];
             out += kHex[c & 15];
         }
-        else
-        {
-            run += ch;
-        }
     }
-    flush();
+    flush(cp1252.size());
     out += '"';
-    return out;
 }
 
 // Converts a piece of UTF-8 text to Windows-1252; false when it is not valid
@@ -365,18 +397,22 @@ void WriteKey(std::string& out, const Key& key, std::string& path, bool isRoot)
     }
     for (const auto& v : key.values)
     {
-        out += v.name.empty() ? std::string("@") : Quote(v.name);
+        if (v.name.empty())
+            out += '@';
+        else
+            AppendQuoted(out, v.name);
         out += '=';
         if (v.type == REG_SZ || v.type == REG_EXPAND_SZ)
         {
             out += v.type == REG_SZ ? "sz:" : "expand_sz:";
-            out += Quote(v.data);
+            AppendQuoted(out, v.data);
         }
         else if (v.type == REG_DWORD && v.data.size() == 4)
         {
-            char buf[16];
-            std::snprintf(buf, sizeof buf, "dword:%08x", static_cast<unsigned>(DwordFromData(v.data)));
-            out += buf;
+            const DWORD value = DwordFromData(v.data);
+            out += "dword:";
+            for (int shift = 28; shift >= 0; shift -= 4)
+                out += kHex[(value >> shift) & 15];
         }
         else if (v.type == REG_BINARY)
         {

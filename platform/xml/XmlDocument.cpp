@@ -64,6 +64,10 @@ size_t FindInvalidUtf8(std::string_view s)
     size_t i = 0;
     while (i < s.size())
     {
+        // A document is mostly ASCII: such runs are passed eight bytes at a time.
+        i += AsciiPrefixLength(s.substr(i));
+        if (i == s.size())
+            break;
         unsigned char c = static_cast<unsigned char>(s[i]);
         size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
         if (len == 0 || i + len > s.size())

@@ -357,36 +357,59 @@ TEST(SettingsStore, ValuesFoundInAnyOrderAroundDeletes)
 {
     testsupport::TempFolder dir;
     CSettingsStore store(dir.str());
-    for (DWORD i = 0; i < 5; ++i)
-        store.SetDword(HKCU, "Software\\X", CString("v") + CString(std::to_string(i)), i);
-    ASSERT_TRUE(store.DeleteValue(HKCU, "Software\\X", "v2"));
-    ASSERT_TRUE(store.DeleteValue(HKCU, "Software\\X", "v4"));
-    const struct
+    // A few values, and a key of as many as the program's options.
+    for (const DWORD count : {5u, 40u})
     {
-        const char* name;
-        bool present;
-        DWORD value;
-    } asks[] = {{"v3", true, 3}, {"v4", false, 0}, {"v1", true, 1}, {"V2", false, 0}, {"v3", true, 3},
-                {"V0", true, 0}, {"v1", true, 1},  {"v3", true, 3}, {"v0", true, 0}};
-    for (const auto& a : asks)
-    {
-        DWORD d = 99;
-        EXPECT_EQ(a.present, store.GetDword(HKCU, "Software\\X", a.name, d) != FALSE) << a.name;
-        if (a.present)
+        SCOPED_TRACE(count);
+        const CString key = CString("Software\\X") + CString(std::to_string(count));
+        for (DWORD i = 0; i < count; ++i)
+            store.SetDword(HKCU, key, CString("v") + CString(std::to_string(i)), i);
+        ASSERT_TRUE(store.DeleteValue(HKCU, key, "v2"));
+        ASSERT_TRUE(store.DeleteValue(HKCU, key, "v4"));
+        const struct
         {
-            EXPECT_EQ(a.value, d) << a.name;
+            const char* name;
+            bool present;
+            DWORD value;
+        } asks[] = {{"v3", true, 3},   {"v4", false, 0}, {"v1", true, 1},   {"V2", false, 0},
+                    {"v3", true, 3},   {"V0", true, 0},  {"v1", true, 1},   {"v3", true, 3},
+                    {"v0", true, 0},   {"V4", false, 0}, {"v40", false, 0}, {"v", false, 0},
+                    {"v1 ", false, 0}, {"V3", true, 3},  {"v0", true, 0},   {"v1", true, 1}};
+        for (const auto& a : asks)
+        {
+            DWORD d = 99;
+            EXPECT_EQ(a.present, store.GetDword(HKCU, key, a.name, d) != FALSE) << a.name;
+            if (a.present)
+            {
+                EXPECT_EQ(a.value, d) << a.name;
+            }
         }
+        // Every value left, asked for from the last to the first, in the other case.
+        for (DWORD i = count; i-- > 0;)
+        {
+            DWORD d = 99;
+            const bool present = store.GetDword(HKCU, key, CString("V") + CString(std::to_string(i)), d) != FALSE;
+            EXPECT_EQ(present, i != 2 && i != 4) << i;
+            if (present)
+            {
+                EXPECT_EQ(i, d);
+            }
+        }
+        store.SetDword(HKCU, key, "V3", 30);
+        store.SetDword(HKCU, key, "v2", 20);
+        DWORD d = 0;
+        EXPECT_TRUE(store.GetDword(HKCU, key, "v3", d));
+        EXPECT_EQ(30u, d);
+        EXPECT_TRUE(store.GetDword(HKCU, key, "v2", d));
+        EXPECT_EQ(20u, d);
+        std::vector<CString> names;
+        ASSERT_TRUE(store.EnumValues(HKCU, key, names));
+        std::vector<CString> expected{"v0", "v1", "v3"};
+        for (DWORD i = 5; i < count; ++i)
+            expected.push_back(CString("v") + CString(std::to_string(i)));
+        expected.push_back("v2");
+        EXPECT_EQ(expected, names);
     }
-    store.SetDword(HKCU, "Software\\X", "V3", 30);
-    store.SetDword(HKCU, "Software\\X", "v2", 20);
-    DWORD d = 0;
-    EXPECT_TRUE(store.GetDword(HKCU, "Software\\X", "v3", d));
-    EXPECT_EQ(30u, d);
-    EXPECT_TRUE(store.GetDword(HKCU, "Software\\X", "v2", d));
-    EXPECT_EQ(20u, d);
-    std::vector<CString> names;
-    ASSERT_TRUE(store.EnumValues(HKCU, "Software\\X", names));
-    EXPECT_EQ((std::vector<CString>{"v0", "v1", "v3", "v2"}), names);
 }
 
 // A file written over in place (same file, same size) after the store read
