@@ -295,6 +295,73 @@ TEST(DbConnection, PreparedInsertRunAgainStoresEachRunsValues)
     EXPECT_TRUE(rs->IsEOF());
 }
 
+// An insert of rows handed whole stores each value as a one-row insert of
+// markers stores it (the column's affinity applied, Windows-1252 texts as
+// UTF-8, dates as their text, a NaN as null), row after row in one call,
+// whether its shared columns (R and T here) hold the value of the row
+// before or another (of another kind as well); a second call appends. A call whose values are not whole rows, or whose
+// row the table refuses, stores none of its stretch of rows. The rows'
+// table is reached through the pointer a call binds only: SQL text naming
+// it (a view's or a statement's) finds no rows.
+TEST(DbConnection, AnInsertOfRowsStoresThemAsOneRowInsertsStoreThem)
+{
+    testsupport::TempFolder dir;
+    CDbConnection db;
+    db.OpenFile(CString(dir.File("t.db").c_str()), false, true);
+    const char* columns = " (I INTEGER, R DOUBLE, T VARCHAR(20), D DATETIME, N, B BLOB)";
+    db.Execute(CString("CREATE TABLE ByMarkers") + columns);
+    db.Execute(CString("CREATE TABLE ByRows") + columns);
+    const std::vector<std::vector<CDbValue>> distinct = {
+        {CDbValue(7), CDbValue(2.5), CDbValue("plain"), CDbValue::FromDate(44532.5), CDbValue(),
+         CDbValue::FromBinary({0, 1, 255})},
+        {CDbValue("12"), CDbValue(3), CDbValue("Caf\xe9 \x80"), CDbValue("2021-12-02"), CDbValue(true), CDbValue(-0.0)},
+        {CDbValue(std::nan("")), CDbValue(-0.0), CDbValue(9), CDbValue(""), CDbValue(), CDbValue(-4)},
+        {CDbValue(4.0), CDbValue(0.0), CDbValue(9), CDbValue(2.0), CDbValue(1e300), CDbValue()},
+        {CDbValue(), CDbValue(0.0), CDbValue(9L), CDbValue("5.5"), CDbValue(false), CDbValue("x")},
+        {CDbValue(8), CDbValue(), CDbValue(), CDbValue(), CDbValue(), CDbValue()}};
+    // Stretches of one row and of several rows sharing R and T.
+    std::vector<CDbValue> whole;
+    for (const int r : {0, 0, 1, 2, 3, 3, 4, 5, 5, 5})
+        whole.insert(whole.end(), distinct[static_cast<std::size_t>(r)].begin(),
+                     distinct[static_cast<std::size_t>(r)].end());
+    auto one = db.Prepare("INSERT INTO ByMarkers (I, R, T, D, N, B) VALUES (?, ?, ?, ?, ?, ?)");
+    for (int run = 0; run < 2; ++run)
+        for (std::size_t at = 0; at < whole.size(); at += 6)
+            one->Execute(std::vector<CDbValue>(whole.begin() + static_cast<std::ptrdiff_t>(at),
+                                               whole.begin() + static_cast<std::ptrdiff_t>(at + 6)));
+    const std::vector<CString> names = {"I", "R", "T", "D", "N", "B"};
+    auto rows = db.GetBackend().PrepareRowsInsert("ByRows", names, {1, 2});
+    ASSERT_NE(rows, nullptr);
+    rows->Execute(whole);
+    EXPECT_EQ(10, rows->GetRowsAffected());
+    rows->ExecuteRange(whole.data(), whole.size());
+    std::vector<CDbValue> ragged = whole;
+    ragged.pop_back();
+    EXPECT_EQ(ThrownCode([&] { rows->Execute(ragged); }), CDbException::errorBadArgument);
+    const CString dump = "SELECT group_concat(quote(I) || typeof(I) || quote(R) || typeof(R) || hex(R) || quote(T) || "
+                         "typeof(T) || quote(D) || quote(N) || typeof(N) || quote(B), '|') FROM ";
+    EXPECT_EQ(db.QueryValue(dump + "ByMarkers").AsText(), db.QueryValue(dump + "ByRows").AsText());
+    EXPECT_EQ(db.QueryValue("SELECT count(*) FROM ByRows").AsInt(), 20);
+    EXPECT_EQ(db.QueryValue("SELECT hex(T) FROM ByRows WHERE rowid = 3").AsText(), CString("436166C3A920E282AC"));
+
+    // A refused row: none of its stretch's rows stays, and the next call goes in.
+    db.Execute("CREATE TABLE Checked (A INTEGER CHECK (A < 100), K)");
+    auto checked = db.GetBackend().PrepareRowsInsert("Checked", {"A", "K"}, {1});
+    ASSERT_NE(checked, nullptr);
+    EXPECT_NE(ThrownCode([&] { checked->Execute({CDbValue(1), CDbValue(1), CDbValue(150), CDbValue(1)}); }), 0);
+    checked->Execute({CDbValue(4), CDbValue(1), CDbValue(5), CDbValue(1)});
+    EXPECT_EQ(db.QueryValue("SELECT group_concat(A) FROM Checked").AsText(), CString("4,5"));
+
+    EXPECT_EQ(db.QueryValue("SELECT count(*) FROM quor_inserted_rows(1)").AsInt(), 0);
+    db.Execute("CREATE VIEW Peek AS SELECT c0 FROM quor_inserted_rows(NULL)");
+    EXPECT_NE(ThrownCode([&] { db.QueryValue("SELECT count(*) FROM Peek"); }), 0);
+    // A table wider than the rows' table goes through markers.
+    std::vector<CString> wide;
+    for (int c = 0; c < 65; ++c)
+        wide.push_back("C" + CString(std::to_string(c).c_str()));
+    EXPECT_EQ(db.GetBackend().PrepareRowsInsert("ByRows", wide, {}), nullptr);
+}
+
 // A connection keeps the statements it prepared for the next preparation of
 // the same text. What comes back is as new: no rows or values of its last
 // use, the table's current columns, no hold on the file; and a refused text
