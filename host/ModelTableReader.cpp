@@ -950,6 +950,9 @@ public:
     }
     // Whether the inputs are those of the last revision.
     bool Same() const { return m_same && m_position == m_last.size(); }
+    // Whether everything laid out so far is what the last revision laid
+    // out at the same place: the same inputs, each judged then as now.
+    bool SameSoFar() const { return m_same; }
     // The inputs laid out (those of the last revision cut where they
     // ended, when they are all of them).
     std::string& Bytes()
@@ -961,15 +964,21 @@ public:
     }
 
 private:
-    void Put(const void* data, std::size_t size)
+    // Inlined, so that a value of a fixed size is compared without a call:
+    // most of the inputs are the last revision's.
+    __attribute__((always_inline)) void Put(const void* data, std::size_t size)
+    {
+        if (m_same && m_position + size <= m_last.size() && std::memcmp(m_last.data() + m_position, data, size) == 0)
+        {
+            m_position += size;
+            return;
+        }
+        PutDifferent(data, size);
+    }
+    __attribute__((noinline)) void PutDifferent(const void* data, std::size_t size)
     {
         if (m_same)
         {
-            if (m_position + size <= m_last.size() && std::memcmp(m_last.data() + m_position, data, size) == 0)
-            {
-                m_position += size;
-                return;
-            }
             m_same = false;
             m_bytes.reserve(m_last.size() + 256);
             m_bytes.assign(m_last, 0, m_position);
@@ -1050,7 +1059,7 @@ bool AddModel(CAnswerInputs& in, const CQuorModelFile& model)
             const CTableFile* source = table->GetSource(i);
             // A workbook the run writes from receipts or shipments, or one
             // that might be named so.
-            if (source == nullptr || source->m_bAddedByRun || NamesReceiptOrShipmentWorkbook(source->m_strSource))
+            if (source == nullptr || source->m_bAddedByRun)
                 return false;
             const struct
             {
@@ -1059,6 +1068,9 @@ bool AddModel(CAnswerInputs& in, const CQuorModelFile& model)
             } file{source, source->m_bEnabled ? 1u : 0u};
             in.Add(file);
             in.Add(source->m_strSource);
+            // A name the last revision laid out here was looked at then.
+            if (!in.SameSoFar() && NamesReceiptOrShipmentWorkbook(source->m_strSource))
+                return false;
             in.Add(source->m_strGivenSource);
         }
     }

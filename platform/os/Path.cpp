@@ -806,7 +806,46 @@ BOOL FindFileInFolderOnce(const CString& folder, const CString& name, CString& a
 
 BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actual)
 {
-    std::vector<std::string> parts = SplitParts(Cp1252PathToUtf8(name.str()));
+    std::string path = Cp1252PathToUtf8(name.str());
+    // A bare name, as nearly every look-up gives, is looked up without being
+    // taken apart, in the folder converted once for the look-ups there that
+    // follow (a run looks in its model folder hundreds of times).
+    if (!path.empty() && path != "." && path.find_first_of("\\/") == std::string::npos)
+    {
+        struct LastFolder
+        {
+            std::string given, utf8, held;
+            bool kept = false;
+        };
+        thread_local LastFolder last;
+        if (!last.kept || folder.str() != last.given)
+        {
+            // Only a folder already in this system's form is kept: the
+            // conversion of another depends on the environment.
+            const std::string& given = folder.str();
+            last.kept = given.find('\\') == std::string::npos && given.find("//") == std::string::npos &&
+                        given.find(':') == std::string::npos;
+            if (last.kept)
+                last.given = given;
+            last.utf8 = PathToUtf8(folder);
+        }
+        // A work file the run holds in memory is there as the name spells it.
+        last.held.assign(last.utf8);
+        if (!last.held.empty() && last.held.back() != '/')
+            last.held += '/';
+        last.held += path;
+        if (heldfiles::InMemory(last.held))
+        {
+            actual = PathFromUtf8(path);
+            return TRUE;
+        }
+        std::string found;
+        if (!MatchInDir(last.utf8, path, found))
+            return FALSE;
+        actual = PathFromUtf8(found);
+        return TRUE;
+    }
+    std::vector<std::string> parts = SplitParts(path);
     parts.erase(std::remove(parts.begin(), parts.end(), std::string(".")), parts.end());
     if (parts.empty())
         return FALSE;

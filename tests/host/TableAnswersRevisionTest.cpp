@@ -115,6 +115,9 @@ TEST_F(TableAnswersRevisionTest, VouchesForNothingWhereARequestDoesMoreThanAnswe
              AddTable("RECEIVE", {{"receive.xlsx", "RECEIVE"}}, {});
          },
          [&] { Model().m_tables.DeleteAll(); }},
+        {"a source renamed to a receipt workbook",
+         [&] { Model().FindTable("BUY")->GetSource(0)->m_strSource = "RECEIVE_BUY.xlsx"; },
+         [&] { Model().m_tables.DeleteAll(); }},
         {"a VPOOL table",
          [&] {
              AddTable("VPOOL", {{"vpool.xlsx", "VPOOL"}}, {});

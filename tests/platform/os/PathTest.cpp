@@ -131,6 +131,47 @@ TEST(Path, FindsFilesWithoutRegardToCase)
     EXPECT_EQ(resolved, folder + "/Tables/New/x.txt");
 }
 
+// Bare names looked up in turn in several folders, and in a drive-letter
+// folder whose mapping changes between two look-ups: each answer is the
+// folder's as given at the time of the look-up.
+TEST(Path, EachLookUpAnswersForTheFolderItIsGiven)
+{
+    testsupport::TempFolder dir;
+    ASSERT_TRUE(MakeDirectories(PathFromUtf8(dir.str()) + "/a"));
+    ASSERT_TRUE(MakeDirectories(PathFromUtf8(dir.str()) + "/b"));
+    Touch(dir / "a/Only-A.dat");
+    Touch(dir / "b/ONLY-B.DAT");
+    const CString a = PathFromUtf8(dir.str() + "/a");
+    const CString b = PathFromUtf8(dir.str() + "/b/");
+    struct Look
+    {
+        const CString* folder;
+        const char* name;
+        const char* found; // nullptr: absent
+    } looks[] = {
+        {&a, "only-a.dat", "Only-A.dat"}, {&a, "only-b.dat", nullptr},      {&b, "only-b.dat", "ONLY-B.DAT"},
+        {&b, "only-a.dat", nullptr},      {&a, "ONLY-A.DAT", "Only-A.dat"}, {&b, "Only-B.dat", "ONLY-B.DAT"},
+    };
+    for (const Look& look : looks)
+    {
+        CString actual;
+        EXPECT_EQ(FindFileInFolder(*look.folder, look.name, actual) != FALSE, look.found != nullptr) << look.name;
+        if (look.found != nullptr)
+        {
+            EXPECT_EQ(actual, look.found) << look.name;
+        }
+    }
+
+    CString actual;
+    {
+        testsupport::ScopedEnv drive("QUOR_DRIVE_Q", (dir.str() + "/a").c_str());
+        EXPECT_FALSE(FindFileInFolder("Q:\\", "only-b.dat", actual));
+    }
+    testsupport::ScopedEnv drive("QUOR_DRIVE_Q", (dir.str() + "/b").c_str());
+    ASSERT_TRUE(FindFileInFolder("Q:\\", "only-b.dat", actual));
+    EXPECT_EQ(actual, "ONLY-B.DAT");
+}
+
 // The case-blind look-up keeps a folder's names while the folder stays
 // unchanged: a change is always seen, even one that leaves the folder's
 // modification time as it was (a change within one tick of its clock) while
