@@ -300,22 +300,45 @@ int InsertedRowsEof(sqlite3_vtab_cursor* cursor)
     return !c->rows || c->at >= c->rows->rows;
 }
 
-// A value as CSqliteStatement::Bind binds it to a marker of a statement
-// without result rows (an ASCII text read in place).
-int InsertedRowsColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int column)
+// A value as SQLite takes it: a text in UTF-8, read in place where it is
+// ASCII (the same in Windows-1252 and UTF-8, as most texts are), otherwise
+// converted into `converted`; a date as its text.
+struct CSqliteValue
 {
-    const auto* c = reinterpret_cast<const CInsertedRowsCursor*>(cursor);
-    if (column < 1 || static_cast<std::size_t>(column) > c->rows->width)
-        return SQLITE_OK; // a null
-    const CDbValue& v = c->rows->values[c->at * c->rows->width + static_cast<std::size_t>(column - 1)];
+    enum Kind
+    {
+        null,
+        integer,
+        real,
+        text,
+        blob
+    } kind = null;
+    sqlite3_int64 integerValue = 0;
+    double realValue = 0.0;
+    const void* bytes = nullptr;
+    sqlite3_uint64 size = 0;
+    // Whether `bytes` are the value's own (alive as long as the value).
+    bool inPlace = false;
+    std::string converted;
+};
+
+void ToSqliteValue(const CDbValue& v, CSqliteValue& out)
+{
     switch (v.GetKind())
     {
-    case CDbValue::kindNull: break;
+    case CDbValue::kindNull: out.kind = CSqliteValue::null; return;
     case CDbValue::kindBool:
-    case CDbValue::kindInt: sqlite3_result_int64(ctx, v.IntOfNumber()); break;
-    case CDbValue::kindDouble: sqlite3_result_double(ctx, v.DoubleOfNumber()); break;
+    case CDbValue::kindInt:
+        out.kind = CSqliteValue::integer;
+        out.integerValue = v.IntOfNumber();
+        return;
+    case CDbValue::kindDouble:
+        out.kind = CSqliteValue::real;
+        out.realValue = v.DoubleOfNumber();
+        return;
     case CDbValue::kindText:
     {
+        out.kind = CSqliteValue::text;
         const CString& text = v.TextRef();
         const char* p = text.GetString();
         const std::size_t n = static_cast<std::size_t>(text.GetLength());
@@ -324,25 +347,52 @@ int InsertedRowsColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int co
             ascii = static_cast<unsigned char>(p[i]) < 0x80;
         if (ascii)
         {
-            sqlite3_result_text64(ctx, p, n, SQLITE_STATIC, SQLITE_UTF8);
-            break;
+            out.bytes = p;
+            out.size = n;
+            out.inPlace = true;
+            return;
         }
-        const std::string u = Cp1252ToUtf8(std::string_view(p, n));
-        sqlite3_result_text64(ctx, u.data(), u.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        out.converted = Cp1252ToUtf8(std::string_view(p, n));
         break;
     }
     case CDbValue::kindDate:
-    {
-        const std::string u = Cp1252ToUtf8(v.AsText().str());
-        sqlite3_result_text64(ctx, u.data(), u.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        out.kind = CSqliteValue::text;
+        out.converted = Cp1252ToUtf8(v.AsText().str());
         break;
-    }
     case CDbValue::kindBinary:
     {
+        out.kind = CSqliteValue::blob;
         const auto& b = v.AsBinary();
-        sqlite3_result_blob64(ctx, b.data(), b.size(), SQLITE_TRANSIENT);
-        break;
+        out.bytes = b.data();
+        out.size = b.size();
+        out.inPlace = true;
+        return;
     }
+    }
+    out.bytes = out.converted.data();
+    out.size = out.converted.size();
+    out.inPlace = false;
+}
+
+// A value as CSqliteStatement::Bind binds it to a marker of a statement
+// without result rows (an ASCII text read in place).
+int InsertedRowsColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int column)
+{
+    const auto* c = reinterpret_cast<const CInsertedRowsCursor*>(cursor);
+    if (column < 1 || static_cast<std::size_t>(column) > c->rows->width)
+        return SQLITE_OK; // a null
+    CSqliteValue s;
+    ToSqliteValue(c->rows->values[c->at * c->rows->width + static_cast<std::size_t>(column - 1)], s);
+    switch (s.kind)
+    {
+    case CSqliteValue::null: break;
+    case CSqliteValue::integer: sqlite3_result_int64(ctx, s.integerValue); break;
+    case CSqliteValue::real: sqlite3_result_double(ctx, s.realValue); break;
+    case CSqliteValue::text:
+        sqlite3_result_text64(ctx, static_cast<const char*>(s.bytes), s.size,
+                              s.inPlace ? SQLITE_STATIC : SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    case CSqliteValue::blob: sqlite3_result_blob64(ctx, s.bytes, s.size, SQLITE_TRANSIENT); break;
     }
     return SQLITE_OK;
 }
@@ -581,42 +631,18 @@ private:
     void Bind(int idx, const CDbValue& v, bool bInPlace)
     {
         int rc = SQLITE_OK;
-        switch (v.GetKind())
+        CSqliteValue s;
+        ToSqliteValue(v, s);
+        switch (s.kind)
         {
-        case CDbValue::kindNull: rc = sqlite3_bind_null(m_stmt, idx); break;
-        case CDbValue::kindBool:
-        case CDbValue::kindInt: rc = sqlite3_bind_int64(m_stmt, idx, v.AsInt()); break;
-        case CDbValue::kindDouble: rc = sqlite3_bind_double(m_stmt, idx, v.AsDouble()); break;
-        case CDbValue::kindText:
-        {
-            // ASCII is the same in Windows-1252 and UTF-8: most texts need no conversion.
-            const CString& text = v.TextRef();
-            const char* p = text.GetString();
-            const std::size_t n = static_cast<std::size_t>(text.GetLength());
-            bool ascii = true;
-            for (std::size_t i = 0; ascii && i < n; ++i)
-                ascii = static_cast<unsigned char>(p[i]) < 0x80;
-            if (ascii)
-            {
-                rc = sqlite3_bind_text64(m_stmt, idx, p, n, bInPlace ? SQLITE_STATIC : SQLITE_TRANSIENT, SQLITE_UTF8);
-                break;
-            }
-            std::string u = Cp1252ToUtf8(std::string_view(p, n));
-            rc = sqlite3_bind_text64(m_stmt, idx, u.data(), u.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        case CSqliteValue::null: rc = sqlite3_bind_null(m_stmt, idx); break;
+        case CSqliteValue::integer: rc = sqlite3_bind_int64(m_stmt, idx, s.integerValue); break;
+        case CSqliteValue::real: rc = sqlite3_bind_double(m_stmt, idx, s.realValue); break;
+        case CSqliteValue::text:
+            rc = sqlite3_bind_text64(m_stmt, idx, static_cast<const char*>(s.bytes), s.size,
+                                     bInPlace && s.inPlace ? SQLITE_STATIC : SQLITE_TRANSIENT, SQLITE_UTF8);
             break;
-        }
-        case CDbValue::kindDate:
-        {
-            std::string u = Cp1252ToUtf8(v.AsText().str());
-            rc = sqlite3_bind_text64(m_stmt, idx, u.data(), u.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
-            break;
-        }
-        case CDbValue::kindBinary:
-        {
-            const auto& b = v.AsBinary();
-            rc = sqlite3_bind_blob64(m_stmt, idx, b.data(), b.size(), SQLITE_TRANSIENT);
-            break;
-        }
+        case CSqliteValue::blob: rc = sqlite3_bind_blob64(m_stmt, idx, s.bytes, s.size, SQLITE_TRANSIENT); break;
         }
         if (rc != SQLITE_OK)
             ThrowSqlite(m_db, rc);

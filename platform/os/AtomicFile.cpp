@@ -519,20 +519,7 @@ public:
         const auto it = f->unnamed.find(NameOf(path));
         if (it == f->unnamed.end())
             return false;
-        bytes.clear();
-        char buffer[16384];
-        for (off_t at = 0;;)
-        {
-            const ssize_t n = ::pread(it->second, buffer, sizeof buffer, at);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return false;
-            if (n == 0)
-                return true;
-            bytes.append(buffer, static_cast<size_t>(n));
-            at += n;
-        }
+        return ReadWholeOpenFile(it->second, bytes);
     }
 
     // Where the held folder's new files are made without a name; false when
@@ -741,6 +728,24 @@ void SetAtomicWriteFailureForTesting(bool fail)
 void HoldOwnFolder(const std::string& utf8Folder, bool madeWhenNeeded)
 {
     COwnFolders::Get().Hold(utf8Folder, madeWhenNeeded);
+}
+
+bool ReadWholeOpenFile(int fd, std::string& bytes)
+{
+    bytes.clear();
+    char buffer[1 << 16];
+    for (off_t at = 0;;)
+    {
+        const ssize_t n = ::pread(fd, buffer, sizeof buffer, at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        bytes.append(buffer, static_cast<std::size_t>(n));
+        at += n;
+    }
 }
 
 bool ReadHeldUnnamedFile(const std::string& utf8Path, std::string& bytes)
@@ -1181,6 +1186,18 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
             ::close(dfd);
         }
     };
+    // A new file now at its name: noted as saved there, closed, and its
+    // folder synced.
+    const auto placedNew = [&]
+    {
+        m_tmp.clear();
+        COwnFolders::Get().NoteSaved(m_target);
+        NoteOwnChangeInFolderListing(m_target);
+        if (!closeFile())
+            return false;
+        syncFolder();
+        return true;
+    };
     // The caller's last step before the file takes its name (a test may
     // interrupt the write there); false, the file discarded, when it fails.
     const auto lastStep = [&]
@@ -1255,14 +1272,8 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
             return false;
         if (LinkUnnamedFile(m_fd, m_target))
         {
-            m_tmp.clear();
             m_linkedIn = false;
-            COwnFolders::Get().NoteSaved(m_target);
-            NoteOwnChangeInFolderListing(m_target);
-            if (!closeFile())
-                return false;
-            syncFolder();
-            return true;
+            return placedNew();
         }
         if (errno != EEXIST)
             return Fail(err, "cannot write " + m_target, errno);
@@ -1314,15 +1325,7 @@ bool CAtomicFile::Commit(std::string& err, const AtomicBeforeReplace& step)
     if (m_knownAbsent)
     {
         if (::renameat2(AT_FDCWD, m_tmp.c_str(), AT_FDCWD, m_target.c_str(), RENAME_NOREPLACE) == 0)
-        {
-            m_tmp.clear();
-            COwnFolders::Get().NoteSaved(m_target);
-            NoteOwnChangeInFolderListing(m_target);
-            if (!closeFile())
-                return false;
-            syncFolder();
-            return true;
-        }
+            return placedNew();
         const int error = errno;
         if (error != EEXIST && error != EINVAL && error != ENOSYS)
             return Fail(err, "cannot replace " + m_target, error);

@@ -185,6 +185,9 @@ bool MoveHeldUnnamedFile(const std::string& fromUtf8, const std::string& toUtf8,
 // The content of the held folder's file `utf8Path` kept without a name;
 // false when there is no such file.
 bool ReadHeldUnnamedFile(const std::string& utf8Path, std::string& bytes);
+// The whole content of the open file `fd`, read from its start whatever its
+// offset; false on a read error.
+bool ReadWholeOpenFile(int fd, std::string& bytes);
 // Drops the held folder's file `utf8Path` kept without a name; true when there was one.
 bool DropHeldUnnamedFile(const std::string& utf8Path);
 // Whether `utf8Path` names an entry of a held folder that this process has not saved there.

@@ -566,23 +566,7 @@ public:
         }
         return true;
     }
-    bool Take(std::string& bytes) const
-    {
-        bytes.clear();
-        char buffer[1 << 16];
-        for (off_t at = 0;;)
-        {
-            const ssize_t n = ::pread(m_fd, buffer, sizeof buffer, at);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return false;
-            if (n == 0)
-                return true;
-            bytes.append(buffer, static_cast<std::size_t>(n));
-            at += n;
-        }
-    }
+    bool Take(std::string& bytes) const { return ReadWholeOpenFile(m_fd, bytes); }
 
 private:
     int m_fd;

@@ -7,6 +7,7 @@
 // the generated matrix file agrees. The model with faults is refused with
 // each fault named by table, row and column, and no matrix is left.
 #include "EngineRunFixture.h"
+#include "CountedTableRequests.h"
 #include "WeightExpected.h"
 
 #include "appcore/RunLog.h"
@@ -850,30 +851,9 @@ int CountedFormulaCount(const char* model, int* active, int* used)
     return g_countFormulas(model, active, used);
 }
 
-// The host's table requests and table lists, counted on their way to the
-// host.
-int g_tableRequests = 0;
-QuorReadModelTableFn g_hostTableRequest = nullptr;
-QuorGetModelTableListFn g_hostTableList = nullptr;
-
-int CountedTableList(const char* modelName256, char* names8, int capacity)
-{
-    ++g_tableRequests;
-    return g_hostTableList(modelName256, names8, capacity);
-}
-
-int CountedTableRequest(const char* tableName, const char* modelName256, int maxRows, int maxColumns, int valueCapacity,
-                        int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows, int* columns, int* textColumns,
-                        char* rowKeys, char* columnKeys, char* texts, float* values, char* errorKey8,
-                        char* errorColumn8, int inputImage)
-{
-    ++g_tableRequests;
-    return g_hostTableRequest(tableName, modelName256, maxRows, maxColumns, valueCapacity, rowKeyWidth, columnKeyWidth,
-                              textWidth, rows, columns, textColumns, rowKeys, columnKeys, texts, values, errorKey8,
-                              errorColumn8, inputImage);
-}
-
 } // namespace
+
+using namespace countedrequests;
 
 // The case's listings come after its recursion passes, each of which made
 // the model from its own estimates; a listing shows the model as generated

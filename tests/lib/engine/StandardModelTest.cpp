@@ -5,6 +5,7 @@
 // each kind given as a case; the blend qualities decoded from the
 // specification rows equal the qualities of the recipe; the listings show
 // it; a model with faults gets each fault named and no matrix.
+#include "CountedTableRequests.h"
 #include "EngineRunFixture.h"
 
 #include "formats/FixedFields.h"
@@ -270,22 +271,7 @@ TEST_F(StandardModel, ACaseRecordLeavesOutOnlyTablesTheMatrixFilesHold)
     EXPECT_EQ(all.count("BUY"), 1u);
 }
 
-namespace
-{
-// The host's table requests, counted on their way to the host.
-int g_tableRequests = 0;
-QuorReadModelTableFn g_hostTableRequest = nullptr;
-int CountedTableRequest(const char* tableName, const char* modelName256, int maxRows, int maxColumns, int valueCapacity,
-                        int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows, int* columns, int* textColumns,
-                        char* rowKeys, char* columnKeys, char* texts, float* values, char* errorKey8,
-                        char* errorColumn8, int inputImage)
-{
-    ++g_tableRequests;
-    return g_hostTableRequest(tableName, modelName256, maxRows, maxColumns, valueCapacity, rowKeyWidth, columnKeyWidth,
-                              textWidth, rows, columns, textColumns, rowKeys, columnKeys, texts, values, errorKey8,
-                              errorColumn8, inputImage);
-}
-} // namespace
+using namespace countedrequests;
 
 // A listing entry checks the kept model; while the host's revision of its
 // answers stands since the last check, the check asks for none of its
