@@ -895,38 +895,6 @@ CDbStatement& CResultsDatabaseFile::OneRowInsert(COpenResultsTable& table)
     return *table.m_insert;
 }
 
-CDbStatement* CResultsDatabaseFile::AnyRowsInsert(COpenResultsTable& table)
-{
-    if (table.m_bRowsInsertAsked || m_bLargeBatches || m_bCopyRows)
-        return table.m_bAnyRowsInsert ? table.m_batchInsert.get() : nullptr;
-    // Asked before a batch insert of markers is made: a table has one or the other.
-    if (!table.m_batchInsert)
-    {
-        std::vector<CString> names;
-        names.reserve(table.m_columns.size());
-        for (const auto& column : table.m_columns)
-            names.push_back(column.name);
-        // The case's keys are those of every row of a case.
-        std::vector<std::size_t> shared;
-        for (const char* key : {"SolutionID", "CaseID"})
-            if (const int at = table.FindColumn(key); at >= 0)
-                shared.push_back(static_cast<std::size_t>(at));
-        table.m_batchInsert = m_conn.GetBackend().PrepareRowsInsert(table.m_strName, names, shared);
-        table.m_bAnyRowsInsert = table.m_batchInsert != nullptr;
-    }
-    table.m_bRowsInsertAsked = true;
-    return table.m_bAnyRowsInsert ? table.m_batchInsert.get() : nullptr;
-}
-
-CDbStatement& CResultsDatabaseFile::BatchInsert(COpenResultsTable& table)
-{
-    if (CDbStatement* any = AnyRowsInsert(table))
-        return *any;
-    if (!table.m_batchInsert)
-        table.m_batchInsert = m_conn.GetBackend().Prepare(InsertSql(table, table.m_nBatchRows));
-    return *table.m_batchInsert;
-}
-
 void CResultsDatabaseFile::StoreRow(COpenResultsTable& table)
 {
     if (table.m_bRowInPlace)
@@ -1027,18 +995,15 @@ void CResultsDatabaseFile::StoreRows(COpenResultsTable& table, std::vector<CDbVa
             InsertPending(table);
     }
     // Whole batches of an SQLite file go in straight from the rows handed
-    // over, without being moved into the held rows and out again: all of
-    // them in one run of an insert that takes any number of rows.
+    // over, without being moved into the held rows and out again.
     if (!m_bCopyRows && !m_bLargeBatches && table.m_nBatchRows > 1)
-        while (rows.size() - at >= batch)
+        for (; rows.size() - at >= batch; at += batch)
         {
-            std::size_t step = batch;
+            if (!table.m_batchInsert)
+                table.m_batchInsert = m_conn.GetBackend().Prepare(InsertSql(table, table.m_nBatchRows));
             try
             {
-                CDbStatement* any = AnyRowsInsert(table);
-                if (any)
-                    step = (rows.size() - at) / batch * batch;
-                (any ? *any : BatchInsert(table)).ExecuteRange(rows.data() + at, step);
+                table.m_batchInsert->ExecuteRange(rows.data() + at, batch);
             }
             catch (CDbException* e)
             {
@@ -1049,16 +1014,14 @@ void CResultsDatabaseFile::StoreRows(COpenResultsTable& table, std::vector<CDbVa
                 throw;
             }
             // A table whose rows the reports read between the writes holds
-            // the rows as it holds a batch inserted from its pending rows
-            // (the others' rows are not moved for nothing).
-            if (!m_held.empty() && FindHeld(table))
+            // the batch as it holds one inserted from its pending rows.
+            if (!m_held.empty())
             {
                 const auto first = rows.begin() + static_cast<std::ptrdiff_t>(at);
                 std::vector<CDbValue> inserted(std::make_move_iterator(first),
-                                               std::make_move_iterator(first + static_cast<std::ptrdiff_t>(step)));
+                                               std::make_move_iterator(first + static_cast<std::ptrdiff_t>(batch)));
                 HoldInserted(table, inserted);
             }
-            at += step;
         }
     if (at < rows.size() && table.m_pending.empty())
         table.m_pending.reserve(batch);
@@ -1092,19 +1055,20 @@ void CResultsDatabaseFile::InsertPending(COpenResultsTable& table)
             m_conn.GetBackend().CopyRows(table.m_strName, names, table.m_pending);
         }
         else if (table.m_nPending == table.m_nBatchRows && table.m_nBatchRows > 1)
-            BatchInsert(table).Execute(table.m_pending);
+        {
+            if (!table.m_batchInsert)
+                table.m_batchInsert = m_conn.GetBackend().Prepare(InsertSql(table, table.m_nBatchRows));
+            table.m_batchInsert->Execute(table.m_pending);
+        }
         else if (m_bLargeBatches && table.m_nPending > 1)
         {
             // The rows short of a whole batch go in one statement of their own.
             m_conn.GetBackend().Prepare(InsertSql(table, table.m_nPending))->Execute(table.m_pending);
         }
-        else if (!table.HasInsert())
-            ThrowDbException(CDbException::errorGeneric, "the table's insert is no longer prepared");
-        else if (CDbStatement* any = AnyRowsInsert(table))
-            // The rows short of a whole batch go in one run as well.
-            any->Execute(table.m_pending);
         else
         {
+            if (!table.HasInsert())
+                ThrowDbException(CDbException::errorGeneric, "the table's insert is no longer prepared");
             CDbStatement& insert = OneRowInsert(table);
             for (int r = 0; r < table.m_nPending; ++r)
             {
@@ -1314,7 +1278,7 @@ void CResultsDatabaseFile::DropPending(COpenResultsTable& table)
     table.m_pending.clear();
     table.m_nPending = 0;
     table.m_bRowInPlace = false;
-    table.ForgetBatchInsert();
+    table.m_batchInsert.reset();
 }
 
 bool CResultsDatabaseFile::FlushRows()

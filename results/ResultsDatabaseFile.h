@@ -113,7 +113,6 @@ public:
     {
         m_insert.reset();
         m_bInsertDue = false;
-        ForgetBatchInsert();
     }
     // Rows stored but not yet inserted (SQLite files and PostgreSQL servers), column after
     // column and row after row: they go in batches of m_nBatchRows rows
@@ -124,19 +123,7 @@ public:
     // nothing else changes them until it ends, or the pending rows go.
     bool m_bRowInPlace = false;
     int m_nBatchRows = 0;
-    // The insert of a whole batch: through markers, or (an SQLite file's)
-    // one that takes any number of rows (m_bAnyRowsInsert), which then
-    // takes the rows short of a batch as well. m_bRowsInsertAsked: the
-    // back end was asked for the latter.
     std::unique_ptr<CDbStatement> m_batchInsert;
-    bool m_bAnyRowsInsert = false;
-    bool m_bRowsInsertAsked = false;
-    void ForgetBatchInsert()
-    {
-        m_batchInsert.reset();
-        m_bAnyRowsInsert = false;
-        m_bRowsInsertAsked = false;
-    }
 
 private:
     // Names hashed and compared as their upper-case forms, without making them.
@@ -232,12 +219,6 @@ public:
     static void DropRowInPlace(COpenResultsTable& table);
     // The table's one-row insert, prepared now when it is not yet.
     CDbStatement& OneRowInsert(COpenResultsTable& table);
-    // The table's insert of any number of rows, prepared when first asked
-    // for; null where the file's back end has none (or for a server's
-    // batches).
-    CDbStatement* AnyRowsInsert(COpenResultsTable& table);
-    // The table's insert of a whole batch.
-    CDbStatement& BatchInsert(COpenResultsTable& table);
     // Inserts the rows every table holds back; FALSE (the reason kept for the
     // commit, which then fails) when they cannot be inserted.
     bool FlushRows();

@@ -1058,7 +1058,7 @@ BOOL CResultsTableWriter::PrepareInsert(COpenResultsTable* pTable, CString& strE
     // (CResultsDatabaseFile::OneRowInsert): of the ~140 tables a case
     // declares, about half get no row.
     (void)strError;
-    pTable->ForgetBatchInsert();
+    pTable->m_batchInsert.reset();
     pTable->m_nBatchRows = 0;
     pTable->m_insert.reset();
     pTable->m_bInsertDue = true;

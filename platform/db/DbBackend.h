@@ -78,22 +78,6 @@ public:
     virtual ~CDbBackend() = default;
 
     virtual std::unique_ptr<CDbStatement> Prepare(const CString& strSql) = 0;
-    // An insert into the named columns of the table whose ExecuteRange
-    // takes any number of rows, one row after another, columns.size()
-    // values each, and stores them as a statement of one row's markers
-    // would, one row at a time. `shared`: the places of columns whose value
-    // most rows share with the rows before them (a case's keys), which the
-    // back end may then take once for a stretch of such rows. Null where the
-    // back end has none (the caller then inserts through markers).
-    virtual std::unique_ptr<CDbStatement> PrepareRowsInsert(const CString& strTable,
-                                                            const std::vector<CString>& columns,
-                                                            const std::vector<std::size_t>& shared)
-    {
-        (void)strTable;
-        (void)columns;
-        (void)shared;
-        return nullptr;
-    }
     virtual const CDbDialect& GetDialect() const = 0;
     virtual bool IsReadOnly() const = 0;
     // The text to name the source in messages (no password).

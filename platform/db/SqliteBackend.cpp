@@ -200,229 +200,6 @@ private:
     std::vector<std::pair<std::string, sqlite3_stmt*>> m_idle; // oldest first
 };
 
-// Rows handed to one run of an insert of PrepareRowsInsert: `rows` rows of
-// `width` values each, one row after another. The statement reads them
-// through the rows table below, bound to its marker as a pointer (which SQL
-// text cannot make), so that a run takes any number of rows with no marker
-// for each value.
-struct CInsertedRows
-{
-    const CDbValue* values = nullptr;
-    std::size_t rows = 0;
-    std::size_t width = 0;
-};
-
-constexpr const char* kInsertedRowsType = "CInsertedRows";
-constexpr const char* kInsertedRowsTable = "quor_inserted_rows";
-// The value columns the rows table has: a wider table's rows go another way.
-constexpr std::size_t kInsertedRowsColumns = 64;
-
-// The rows table: a table-valued function of the connection alone (nothing
-// of it is in the file), its hidden first column the pointer to the rows,
-// its others c0, c1, ... the rows' values. Only a statement's own text can
-// name it, not a view or trigger of the file.
-struct CInsertedRowsCursor
-{
-    sqlite3_vtab_cursor base;
-    const CInsertedRows* rows = nullptr;
-    std::size_t at = 0;
-};
-
-int InsertedRowsConnect(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** table, char**)
-{
-    std::string sql = "CREATE TABLE x(rows HIDDEN";
-    for (std::size_t c = 0; c < kInsertedRowsColumns; ++c)
-        sql += ", c" + std::to_string(c);
-    sql += ")";
-    int rc = sqlite3_declare_vtab(db, sql.c_str());
-    if (rc != SQLITE_OK)
-        return rc;
-    sqlite3_vtab_config(db, SQLITE_VTAB_DIRECTONLY);
-    // The library holds the table until it disconnects it.
-    *table = std::make_unique<sqlite3_vtab>().release();
-    return SQLITE_OK;
-}
-
-int InsertedRowsDisconnect(sqlite3_vtab* table)
-{
-    std::unique_ptr<sqlite3_vtab> ended(table);
-    return SQLITE_OK;
-}
-
-// The rows are read only through their pointer: a plan without it is none.
-int InsertedRowsBestIndex(sqlite3_vtab*, sqlite3_index_info* info)
-{
-    for (int i = 0; i < info->nConstraint; ++i)
-    {
-        const auto& c = info->aConstraint[i];
-        if (c.iColumn == 0 && c.op == SQLITE_INDEX_CONSTRAINT_EQ && c.usable)
-        {
-            info->aConstraintUsage[i].argvIndex = 1;
-            info->aConstraintUsage[i].omit = 1;
-            info->estimatedCost = 1;
-            info->estimatedRows = 16;
-            return SQLITE_OK;
-        }
-    }
-    return SQLITE_CONSTRAINT;
-}
-
-int InsertedRowsOpen(sqlite3_vtab*, sqlite3_vtab_cursor** cursor)
-{
-    // The library holds the cursor until it closes it.
-    *cursor = &std::make_unique<CInsertedRowsCursor>().release()->base;
-    return SQLITE_OK;
-}
-
-int InsertedRowsClose(sqlite3_vtab_cursor* cursor)
-{
-    std::unique_ptr<CInsertedRowsCursor> ended(reinterpret_cast<CInsertedRowsCursor*>(cursor));
-    return SQLITE_OK;
-}
-
-int InsertedRowsFilter(sqlite3_vtab_cursor* cursor, int, const char*, int argc, sqlite3_value** argv)
-{
-    auto* c = reinterpret_cast<CInsertedRowsCursor*>(cursor);
-    c->rows = argc > 0 ? static_cast<const CInsertedRows*>(sqlite3_value_pointer(argv[0], kInsertedRowsType)) : nullptr;
-    c->at = 0;
-    return SQLITE_OK;
-}
-
-int InsertedRowsNext(sqlite3_vtab_cursor* cursor)
-{
-    ++reinterpret_cast<CInsertedRowsCursor*>(cursor)->at;
-    return SQLITE_OK;
-}
-
-int InsertedRowsEof(sqlite3_vtab_cursor* cursor)
-{
-    const auto* c = reinterpret_cast<CInsertedRowsCursor*>(cursor);
-    return !c->rows || c->at >= c->rows->rows;
-}
-
-// A value as SQLite takes it: a text in UTF-8, read in place where it is
-// ASCII (the same in Windows-1252 and UTF-8, as most texts are), otherwise
-// converted into `converted`; a date as its text.
-struct CSqliteValue
-{
-    enum Kind
-    {
-        null,
-        integer,
-        real,
-        text,
-        blob
-    } kind = null;
-    sqlite3_int64 integerValue = 0;
-    double realValue = 0.0;
-    const void* bytes = nullptr;
-    sqlite3_uint64 size = 0;
-    // Whether `bytes` are the value's own (alive as long as the value).
-    bool inPlace = false;
-    std::string converted;
-};
-
-void ToSqliteValue(const CDbValue& v, CSqliteValue& out)
-{
-    switch (v.GetKind())
-    {
-    case CDbValue::kindNull: out.kind = CSqliteValue::null; return;
-    case CDbValue::kindBool:
-    case CDbValue::kindInt:
-        out.kind = CSqliteValue::integer;
-        out.integerValue = v.IntOfNumber();
-        return;
-    case CDbValue::kindDouble:
-        out.kind = CSqliteValue::real;
-        out.realValue = v.DoubleOfNumber();
-        return;
-    case CDbValue::kindText:
-    {
-        out.kind = CSqliteValue::text;
-        const CString& text = v.TextRef();
-        const char* p = text.GetString();
-        const std::size_t n = static_cast<std::size_t>(text.GetLength());
-        bool ascii = true;
-        for (std::size_t i = 0; ascii && i < n; ++i)
-            ascii = static_cast<unsigned char>(p[i]) < 0x80;
-        if (ascii)
-        {
-            out.bytes = p;
-            out.size = n;
-            out.inPlace = true;
-            return;
-        }
-        out.converted = Cp1252ToUtf8(std::string_view(p, n));
-        break;
-    }
-    case CDbValue::kindDate:
-        out.kind = CSqliteValue::text;
-        out.converted = Cp1252ToUtf8(v.AsText().str());
-        break;
-    case CDbValue::kindBinary:
-    {
-        out.kind = CSqliteValue::blob;
-        const auto& b = v.AsBinary();
-        out.bytes = b.data();
-        out.size = b.size();
-        out.inPlace = true;
-        return;
-    }
-    }
-    out.bytes = out.converted.data();
-    out.size = out.converted.size();
-    out.inPlace = false;
-}
-
-// A value as CSqliteStatement::Bind binds it to a marker of a statement
-// without result rows (an ASCII text read in place).
-int InsertedRowsColumn(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int column)
-{
-    const auto* c = reinterpret_cast<const CInsertedRowsCursor*>(cursor);
-    if (column < 1 || static_cast<std::size_t>(column) > c->rows->width)
-        return SQLITE_OK; // a null
-    CSqliteValue s;
-    ToSqliteValue(c->rows->values[c->at * c->rows->width + static_cast<std::size_t>(column - 1)], s);
-    switch (s.kind)
-    {
-    case CSqliteValue::null: break;
-    case CSqliteValue::integer: sqlite3_result_int64(ctx, s.integerValue); break;
-    case CSqliteValue::real: sqlite3_result_double(ctx, s.realValue); break;
-    case CSqliteValue::text:
-        sqlite3_result_text64(ctx, static_cast<const char*>(s.bytes), s.size,
-                              s.inPlace ? SQLITE_STATIC : SQLITE_TRANSIENT, SQLITE_UTF8);
-        break;
-    case CSqliteValue::blob: sqlite3_result_blob64(ctx, s.bytes, s.size, SQLITE_TRANSIENT); break;
-    }
-    return SQLITE_OK;
-}
-
-int InsertedRowsRowid(sqlite3_vtab_cursor* cursor, sqlite3_int64* rowid)
-{
-    *rowid = static_cast<sqlite3_int64>(reinterpret_cast<const CInsertedRowsCursor*>(cursor)->at);
-    return SQLITE_OK;
-}
-
-const sqlite3_module& InsertedRowsModule()
-{
-    static const sqlite3_module module = []
-    {
-        sqlite3_module m{};
-        m.xConnect = InsertedRowsConnect; // no xCreate: it cannot be made a table of the file
-        m.xBestIndex = InsertedRowsBestIndex;
-        m.xDisconnect = InsertedRowsDisconnect;
-        m.xOpen = InsertedRowsOpen;
-        m.xClose = InsertedRowsClose;
-        m.xFilter = InsertedRowsFilter;
-        m.xNext = InsertedRowsNext;
-        m.xEof = InsertedRowsEof;
-        m.xColumn = InsertedRowsColumn;
-        m.xRowid = InsertedRowsRowid;
-        return m;
-    }();
-    return module;
-}
-
 class CSqliteStatement : public CDbStatement
 {
 public:
@@ -444,11 +221,6 @@ public:
 
     void ExecuteRange(const CDbValue* params, std::size_t count) override
     {
-        if (m_nRowWidth > 0)
-        {
-            ExecuteRows(params, count);
-            return;
-        }
         // Every marker is bound below: the bindings of the last run need no clearing.
         sqlite3_reset(m_stmt);
         m_bHasRow = false;
@@ -484,14 +256,6 @@ public:
         Step();
         m_nChanges = sqlite3_column_count(m_stmt) == 0 ? sqlite3_changes64(m_db) : -1;
         DescribeColumns();
-    }
-
-    // An insert of PrepareRowsInsert: its first marker takes the rows,
-    // `width` values a row, and a marker of its own each column of `shared`.
-    void TakeRowsOf(std::size_t width, std::vector<std::size_t> shared)
-    {
-        m_nRowWidth = width;
-        m_shared = std::move(shared);
     }
 
     const std::vector<CDbColumnInfo>& GetColumns() const override { return m_columns; }
@@ -631,97 +395,45 @@ private:
     void Bind(int idx, const CDbValue& v, bool bInPlace)
     {
         int rc = SQLITE_OK;
-        CSqliteValue s;
-        ToSqliteValue(v, s);
-        switch (s.kind)
+        switch (v.GetKind())
         {
-        case CSqliteValue::null: rc = sqlite3_bind_null(m_stmt, idx); break;
-        case CSqliteValue::integer: rc = sqlite3_bind_int64(m_stmt, idx, s.integerValue); break;
-        case CSqliteValue::real: rc = sqlite3_bind_double(m_stmt, idx, s.realValue); break;
-        case CSqliteValue::text:
-            rc = sqlite3_bind_text64(m_stmt, idx, static_cast<const char*>(s.bytes), s.size,
-                                     bInPlace && s.inPlace ? SQLITE_STATIC : SQLITE_TRANSIENT, SQLITE_UTF8);
-            break;
-        case CSqliteValue::blob: rc = sqlite3_bind_blob64(m_stmt, idx, s.bytes, s.size, SQLITE_TRANSIENT); break;
-        }
-        if (rc != SQLITE_OK)
-            ThrowSqlite(m_db, rc);
-    }
-
-    // The same value to bind: of the same kind, a number of the same bits.
-    static bool SameValue(const CDbValue& a, const CDbValue& b)
-    {
-        if (a.GetKind() != b.GetKind())
-            return false;
-        switch (a.GetKind())
-        {
-        case CDbValue::kindNull: return true;
+        case CDbValue::kindNull: rc = sqlite3_bind_null(m_stmt, idx); break;
         case CDbValue::kindBool:
-        case CDbValue::kindInt: return a.IntOfNumber() == b.IntOfNumber();
-        case CDbValue::kindDouble:
+        case CDbValue::kindInt: rc = sqlite3_bind_int64(m_stmt, idx, v.AsInt()); break;
+        case CDbValue::kindDouble: rc = sqlite3_bind_double(m_stmt, idx, v.AsDouble()); break;
+        case CDbValue::kindText:
         {
-            const double x = a.DoubleOfNumber(), y = b.DoubleOfNumber();
-            return std::memcmp(&x, &y, sizeof x) == 0;
-        }
-        default: return a == b; // a date's text is made of its value
-        }
-    }
-
-    // The rows go in one run for each stretch of rows whose shared columns
-    // hold the same values (all of them, for a case's rows keyed by the
-    // case): those values are bound once for the stretch.
-    void ExecuteRows(const CDbValue* values, std::size_t count)
-    {
-        if (count % m_nRowWidth != 0)
-            ThrowDbException(CDbException::errorBadArgument, "The values do not make whole rows.");
-        const std::size_t nRows = count / m_nRowWidth;
-        long long changes = 0;
-        for (std::size_t first = 0; first < nRows;)
-        {
-            const CDbValue* row = values + first * m_nRowWidth;
-            std::size_t end = first + 1;
-            for (; end < nRows; ++end)
+            // ASCII is the same in Windows-1252 and UTF-8: most texts need no conversion.
+            const CString& text = v.TextRef();
+            const char* p = text.GetString();
+            const std::size_t n = static_cast<std::size_t>(text.GetLength());
+            bool ascii = true;
+            for (std::size_t i = 0; ascii && i < n; ++i)
+                ascii = static_cast<unsigned char>(p[i]) < 0x80;
+            if (ascii)
             {
-                const CDbValue* next = values + end * m_nRowWidth;
-                bool same = true;
-                for (std::size_t c = 0; same && c < m_shared.size(); ++c)
-                    same = SameValue(row[m_shared[c]], next[m_shared[c]]);
-                if (!same)
-                    break;
+                rc = sqlite3_bind_text64(m_stmt, idx, p, n, bInPlace ? SQLITE_STATIC : SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
             }
-            changes += RunRows(row, end - first);
-            first = end;
+            std::string u = Cp1252ToUtf8(std::string_view(p, n));
+            rc = sqlite3_bind_text64(m_stmt, idx, u.data(), u.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
         }
-        m_nChanges = changes;
-    }
-
-    // One run over `n` rows from `rows` on, the shared columns' values
-    // those of the first row; answers the rows inserted.
-    long long RunRows(const CDbValue* rows, std::size_t n)
-    {
-        sqlite3_reset(m_stmt);
-        m_bHasRow = false;
-        // The rows' pointer and the shared values (texts read in place) are
-        // let go when the run ends, failed or not: no later step of the
-        // statement finds values that are gone.
-        struct LetGo
+        case CDbValue::kindDate:
         {
-            sqlite3_stmt* stmt;
-            ~LetGo()
-            {
-                sqlite3_reset(stmt);
-                sqlite3_clear_bindings(stmt);
-            }
-        } letGo{m_stmt};
-        const CInsertedRows inserted{rows, n, m_nRowWidth};
-        const int rc =
-            sqlite3_bind_pointer(m_stmt, 1, const_cast<CInsertedRows*>(&inserted), kInsertedRowsType, nullptr);
+            std::string u = Cp1252ToUtf8(v.AsText().str());
+            rc = sqlite3_bind_text64(m_stmt, idx, u.data(), u.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+            break;
+        }
+        case CDbValue::kindBinary:
+        {
+            const auto& b = v.AsBinary();
+            rc = sqlite3_bind_blob64(m_stmt, idx, b.data(), b.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        }
         if (rc != SQLITE_OK)
             ThrowSqlite(m_db, rc);
-        for (std::size_t c = 0; c < m_shared.size(); ++c)
-            Bind(static_cast<int>(c) + 2, rows[m_shared[c]], true);
-        Step();
-        return sqlite3_changes64(m_db);
     }
 
     void Step()
@@ -811,8 +523,6 @@ private:
     std::vector<BoundValue> m_bound; // one for each marker
     bool m_bHasRow = false;
     long long m_nChanges = -1;
-    std::size_t m_nRowWidth = 0;       // an insert of rows handed whole (TakeRowsOf)
-    std::vector<std::size_t> m_shared; // its columns bound once for a stretch of rows
 };
 
 // Jet's "SELECT [DISTINCT] TOP n ..." (the form the table readers use to
@@ -957,49 +667,6 @@ public:
         if (keep)
             return std::make_unique<CSqliteStatement>(m_db, stmt, m_cache, std::move(u));
         return std::make_unique<CSqliteStatement>(m_db, stmt);
-    }
-
-    // INSERT INTO the table's columns SELECT c0, ?2, c2, ... FROM the rows
-    // table (a shared column's value through a marker of its own, which
-    // costs the library less for each row than a column of the rows
-    // table): one statement for any number of rows, prepared once.
-    std::unique_ptr<CDbStatement> PrepareRowsInsert(const CString& strTable, const std::vector<CString>& columns,
-                                                    const std::vector<std::size_t>& shared) override
-    {
-        if (columns.empty() || columns.size() > kInsertedRowsColumns || m_bReadOnly)
-            return nullptr;
-        if (!m_bInsertedRows)
-        {
-            const int rc = sqlite3_create_module_v2(m_db, kInsertedRowsTable, &InsertedRowsModule(), nullptr, nullptr);
-            if (rc != SQLITE_OK)
-                ThrowSqlite(m_db, rc);
-            m_bInsertedRows = true;
-        }
-        std::vector<std::size_t> bound;
-        std::string sql = "INSERT INTO " + m_dialect.QuoteIdentifier(strTable).str() + " (";
-        for (std::size_t c = 0; c < columns.size(); ++c)
-        {
-            sql += c ? ", " : "";
-            sql += m_dialect.QuoteIdentifier(columns[c]).str();
-        }
-        sql += ") SELECT ";
-        for (std::size_t c = 0; c < columns.size(); ++c)
-        {
-            sql += c ? ", " : "";
-            if (std::find(shared.begin(), shared.end(), c) != shared.end())
-            {
-                bound.push_back(c);
-                sql += "?" + std::to_string(bound.size() + 1);
-            }
-            else
-                sql += "c" + std::to_string(c);
-        }
-        sql += " FROM ";
-        sql += kInsertedRowsTable;
-        sql += "(?1)";
-        auto insert = PrepareStatement(CString(sql.c_str()));
-        insert->TakeRowsOf(columns.size(), std::move(bound));
-        return insert;
     }
 
     const CDbDialect& GetDialect() const override { return m_dialect; }
@@ -1267,7 +934,6 @@ private:
     CDbDialect m_dialect;
     std::shared_ptr<CSqliteStatementCache> m_cache;
     std::unique_ptr<CSqliteStatement> m_hasTable;
-    bool m_bInsertedRows = false; // the rows table made for the connection
     // The catalogue holds entries this connection wrote without parsing them.
     bool m_bUnparsedRows = false;
     std::vector<std::string> m_unparsedNames; // their names, folded
