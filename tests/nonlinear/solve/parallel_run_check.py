@@ -593,9 +593,10 @@ def check_waits(quor, work, env, numbered):
         failures.append("workstation held: the run did not end within 90 s")
     if leftover(model):
         failures.append("workstation held: processes left: %s" % leftover(model))
-    for held_rank, interrupt in ((0, False), (1, False), (0, True)):
+    def held_run(held_rank, interrupt, suffix):
+        failures = []
         what = "rank %d held%s" % (held_rank, " and a stop" if interrupt else "")
-        model = make(os.path.join(work, "held-%d%s" % (held_rank, "-stop" if interrupt else ""), "PoolingAO"),
+        model = make(os.path.join(work, "held-%d%s%s" % (held_rank, "-stop" if interrupt else "", suffix), "PoolingAO"),
                      numbered)
         proc = subprocess.Popen([quor, "run", model], stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
                                 env=env, cwd=work)
@@ -610,7 +611,7 @@ def check_waits(quor, work, env, numbered):
         if held is None:
             failures.append("%s: no solver processes were seen" % what)
             proc.communicate()
-            continue
+            return failures
         if interrupt:
             # The go is given once the cases are stacked: the stop comes after it.
             log = os.path.join(model, "QLAV_Control.log")
@@ -628,7 +629,7 @@ def check_waits(quor, work, env, numbered):
             failures.append("%s: the run did not end within 90 s" % what)
             for line in leftover(model):
                 send(int(line.split()[0]), signal.SIGKILL)
-            continue
+            return failures
         took = time.time() - ended
         text = open(os.path.join(model, "ExecutionLog.lst"), encoding="latin-1").read()
         if interrupt:
@@ -659,6 +660,17 @@ def check_waits(quor, work, env, numbered):
             for line in leftover(model):
                 send(int(line.split()[0]), signal.SIGKILL)
         send(held, signal.SIGKILL)
+        return failures
+
+    for held_rank, interrupt in ((0, False), (1, False), (0, True)):
+        # Rank 0 held once its cases are all out and answered leaves none to
+        # solve again: that run is tried again, up to three times in all.
+        for attempt in range(3):
+            found = held_run(held_rank, interrupt, "-%d" % attempt if attempt else "")
+            if not (held_rank == 0 and not interrupt and found and
+                    all(": no case was solved again:" in f for f in found)):
+                break
+        failures += found
     failures += check_worker_held_with_its_case(quor, work, env, numbered)
     return failures
 
