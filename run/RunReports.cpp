@@ -15,6 +15,7 @@
 #include "platform/xml/XmlDocument.h"
 #include "reports/ReportCatalogue.h"
 #include "reports/ReportGenerator.h"
+#include "reports/ReportText.h"
 #include "util/MessageBoxes.h"
 #include "util/ModelFolderFiles.h"
 #include "util/PathUtils.h"
@@ -264,13 +265,10 @@ BOOL WriteRunReportSelectionFile(CQuorModelFile& model, const CString& path, CSt
     std::string why;
     if (!earlier.IsEmpty())
     {
-        // The held selection is a file kept without a name, or one in its folder.
+        // The held selection: a file kept without a name, or one in its folder.
         std::string held;
-        if (!ReadHeldUnnamedFile(PathToUtf8(earlier), held))
-        {
-            std::ifstream in(PathToUtf8(earlier), std::ios::binary);
-            held = in ? std::string(std::istreambuf_iterator<char>(in), {}) : std::string();
-        }
+        if (!ReadReportFile(earlier, held))
+            held.clear();
         if (!held.empty() && held == text && MoveFileReplacing(PathToUtf8(earlier), PathToUtf8(path), why, false))
             return TRUE;
         why.clear();
