@@ -19,10 +19,10 @@
 // all, which then takes the temporary name and the rename as above.
 //
 // A save killed between creating and renaming its temporary file leaves it
-// behind (a file without a name leaves nothing). The next save of the same target removes such leftovers: names of
-// the same pattern, owned by the same user, last written before the saving
-// process started (so the temporary file of a save still running elsewhere
-// is kept).
+// behind (a file without a name leaves nothing). The next save of the same
+// target removes such leftovers: names of the same pattern, owned by the
+// same user, last written before the saving process started (so the
+// temporary file of a save still running elsewhere is kept).
 #pragma once
 
 #include <cstddef>
@@ -131,8 +131,9 @@ bool WriteFileThroughWriter(const std::string& utf8Path, const std::function<boo
 bool CopyFileAtomically(const std::string& fromUtf8, const std::string& toUtf8, std::string& err, bool sync = true);
 
 // Moves the regular file `fromUtf8` (a file the program wrote, or a held
-// folder's file kept without a name) onto `toUtf8`, replacing what is there: a link at `toUtf8` is replaced, never written
-// through, and a link or anything but a regular file at `fromUtf8` is refused.
+// folder's file kept without a name) onto `toUtf8`, replacing what is
+// there: a link at `toUtf8` is replaced, never written through, and a link
+// or anything but a regular file at `fromUtf8` is refused.
 // Across file systems the file is copied as CopyFileAtomically does, then
 // removed. On failure `toUtf8` is left as it was and `err` says why.
 bool MoveFileReplacing(const std::string& fromUtf8, const std::string& toUtf8, std::string& err, bool sync = false);
