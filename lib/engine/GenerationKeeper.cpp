@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace qengine
@@ -99,10 +100,20 @@ struct DirectChanges
 // and `readIssues` what those requests reported. `stopped` when the pump
 // answered stop. An answer the same as the kept table is compared where the
 // host left it and not copied: the tables before a difference are copied
-// from the kept model only when there is one.
+// from the kept model only when there is one. With `answers`, each table
+// the host answered is noted there as a generation's request notes it
+// (GeneratedModel::answers), with what its own request reported: a
+// generation that starts from `read` takes those tables as read without
+// asking, and a later one under the same revision takes them from it.
 bool StillHolds(const EngineHost& host, const GeneratedModel& kept, std::deque<InputTable>& read,
-                std::vector<EngineIssue>& readIssues, bool& stopped, DirectChanges* direct = nullptr)
+                std::vector<EngineIssue>& readIssues, bool& stopped, DirectChanges* direct = nullptr,
+                std::map<std::string, GeneratedModel::TableAnswer>* answers = nullptr)
 {
+    const auto note = [&](const InputTable& table, const std::vector<EngineIssue>& issues)
+    {
+        if (answers != nullptr)
+            answers->insert_or_assign(table.Name(), GeneratedModel::TableAnswer{table.Unasked(), issues});
+    };
     if (host.TableList() != kept.listedTables)
         return false;
     std::size_t absent = 0;
@@ -131,6 +142,7 @@ bool StillHolds(const EngineHost& host, const GeneratedModel& kept, std::deque<I
             readBefore(i);
             if (code == 0)
             {
+                note(fresh, issues);
                 read.push_back(std::move(fresh));
                 readIssues.insert(readIssues.end(), issues.begin(), issues.end());
             }
@@ -152,6 +164,7 @@ bool StillHolds(const EngineHost& host, const GeneratedModel& kept, std::deque<I
             return false; // the generation asks for it again and reports why
         }
         readIssues.insert(readIssues.end(), issues.begin(), issues.end());
+        note(same ? kept.tables[i] : fresh, issues);
         if (same)
             continue;
         if (direct != nullptr && DiffersOnlyInDirectCells(kept, i, fresh, direct->cells))
@@ -224,6 +237,29 @@ bool SameInputs(const KeptGeneration& kept, const EngineHost& host, const Recurs
     return SameModel(kept, host) && kept.estimates == Estimates(state) && kept.distributions == Distributions(state);
 }
 
+// Whether `kept` read the very tables `current` has as its answers (each
+// table's name once), and lacked only tables `current` lacks too, with the
+// same table list.
+bool AnsweredAlike(const GeneratedModel& kept, const GeneratedModel& current)
+{
+    if (kept.listedTables != current.listedTables)
+        return false;
+    for (const auto& [name, position] : kept.absentTables)
+        if (std::none_of(current.absentTables.begin(), current.absentTables.end(),
+                         [&](const auto& absent) { return absent.first == name; }))
+            return false;
+    std::set<std::string_view> seen;
+    for (const InputTable& t : kept.tables)
+    {
+        if (!seen.insert(t.Name()).second)
+            return false;
+        const auto it = current.answers.find(t.Name());
+        if (it == current.answers.end() || !it->second.table.SameAs(t))
+            return false;
+    }
+    return true;
+}
+
 std::uint64_t RevisionOf(const KeptGeneration& kept)
 {
     const std::lock_guard<std::mutex> lock(g_lock);
@@ -281,16 +317,21 @@ int GenerateAfterCheck(const EngineHost& host, const RecursionState* state, std:
 int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* state, Use use,
                                std::shared_ptr<const GeneratedModel>& model, std::vector<EngineIssue>& issues)
 {
-    std::shared_ptr<const KeptGeneration> kept;
+    // `kept` is the generation this call may reuse; `without`, the folder's
+    // one made without estimates beside a recursion pass's, may vouch for
+    // the host's answers when `kept`'s revision is an older one.
+    std::shared_ptr<const KeptGeneration> kept, without;
     {
         const std::lock_guard<std::mutex> lock(g_lock);
         if (const auto it = g_kept.find(host.Folder()); it != g_kept.end())
             kept = it->second;
+        if (const auto it = g_keptWithoutEstimates.find(host.Folder()); it != g_keptWithoutEstimates.end())
+            without = it->second;
         // A call without estimates after a recursion pass's generation: the
         // one made without them, when it is still kept.
-        if (kept != nullptr && Estimates(state).empty() && Distributions(state).empty() && !WithoutEstimates(*kept))
-            if (const auto it = g_keptWithoutEstimates.find(host.Folder()); it != g_keptWithoutEstimates.end())
-                kept = it->second;
+        if (kept != nullptr && Estimates(state).empty() && Distributions(state).empty() && !WithoutEstimates(*kept) &&
+            without != nullptr)
+            kept = without;
     }
     // A global model's generation reads its plants' tables through their
     // own hosts, which its kept tables do not hold: it is reused only when,
@@ -320,8 +361,20 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
     // Taken before any table is asked for: a change while they are read
     // shows as another revision at the next check.
     const std::uint64_t revision = host.TableAnswersRevision();
+    // The kept generation whose answers are the host's under this revision:
+    // read or checked at it.
+    const KeptGeneration* answering = nullptr;
+    if (revision != 0)
+        for (const KeptGeneration* k : {kept.get(), without.get()})
+            if (answering == nullptr && k != nullptr && SameModel(*k, host) && RevisionOf(*k) == revision)
+                answering = k;
     if (use == Use::Reuse && kept != nullptr && SameInputs(*kept, host, state))
     {
+        // Read or checked at an older revision, but every table it read is
+        // what the generation answering now got, and every table it lacks is
+        // lacked there too: it holds as a check would find it.
+        if (answering != nullptr && answering != kept.get() && AnsweredAlike(*kept->model, *answering->model))
+            SetRevision(*kept, revision);
         // The host's answers have not changed since the kept model's tables
         // were read or checked: they would all be the same again, and the
         // host does for each what its request would have done beside the
@@ -346,11 +399,12 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
             if (stopped)
                 return ENGINE_STOPPED;
             generated->tables = kept->model->tables;
-            generated->answers = kept->model->answers;
+            generated->answers = answering != nullptr ? answering->model->answers : kept->model->answers;
             return GenerateAfterCheck(host, state, std::move(generated), own, model, issues, revision, global, use);
         }
         bool stopped = false;
-        const bool holds = StillHolds(host, *kept->model, generated->tables, own, stopped);
+        std::map<std::string, GeneratedModel::TableAnswer> answered;
+        const bool holds = StillHolds(host, *kept->model, generated->tables, own, stopped, nullptr, &answered);
         if (holds && (!global || GlobalGenerator::PlantsJoinedHold(host, state, *kept->model, stopped)))
         {
             SetRevision(*kept, revision);
@@ -365,16 +419,19 @@ int GenerationKeeper::Generate(const EngineHost& host, const RecursionState* sta
         // generation takes the tables as read, as the answers just compared.
         if (holds)
             generated->tables = kept->model->tables;
+        // The generation takes the tables the check read as read: they are
+        // its answers too, for the generations after it under this revision.
+        generated->answers = std::move(answered);
     }
-    else if (use == Use::Reuse && kept != nullptr && revision != 0 && SameModel(*kept, host) &&
-             RevisionOf(*kept) == revision)
+    else if (use == Use::Reuse && answering != nullptr)
     {
         // Only the estimates differ (a recursion pass's): the generation is
         // its own, but the host's answers have not changed since the kept
-        // generation took them, so it takes that generation's table list
-        // and, for each request, its answer where it has one (the kept model
-        // is held until the generation ends).
-        generated->standing = kept->model.get();
+        // generation (or the one made without estimates, checked since)
+        // took them, so it takes that generation's table list and, for each
+        // request, its answer where it has one (the kept models are held
+        // until the generation ends).
+        generated->standing = answering->model.get();
     }
     return GenerateAfterCheck(host, state, std::move(generated), own, model, issues, revision, global, use);
 }

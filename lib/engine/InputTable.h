@@ -46,6 +46,14 @@ public:
 
     // The same name, keys, texts and values (to the bit).
     bool SameAs(const InputTable& other) const;
+    // A copy sharing the cells, as the host delivered them: no column of it
+    // asked for yet.
+    InputTable Unasked() const
+    {
+        InputTable copy(*this);
+        copy.m_columnAsked.clear();
+        return copy;
+    }
 
     int FindRow(const std::string& name) const;
     int FindColumn(const std::string& name) const;

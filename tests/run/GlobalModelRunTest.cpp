@@ -4,6 +4,7 @@
 #include "appcore/QUOR32App.h"
 #include "appcore/Services.h"
 #include "host/EngineLibraries.h"
+#include "host/HostCallbackTable.h"
 #include "run/RunCommands.h"
 #include "run/ServiceInstallation.h"
 #include "run/StandardModelRun.h"
@@ -1945,6 +1946,72 @@ TEST_F(GlobalModelRunTest, APlantWrittenAfterTheCasesGenerationIsInItsFirstPass)
     const double limitedAfterTheGeneration = firstPass({}, limitNorthsCrudeUnit);
     ASSERT_GT(std::fabs(limitedFromTheStart - asItIs), 1e-6 * std::fabs(asItIs)) << "the limit binds";
     EXPECT_NEAR(limitedAfterTheGeneration, limitedFromTheStart, 1e-6 * std::fabs(limitedFromTheStart));
+}
+
+// The plants' table requests of a run, counted on their way to the host.
+int g_plantRequests = 0;
+QuorReadModelTableFn g_hostRequest = nullptr;
+
+int CountedPlantRequest(const char* tableName, const char* modelName256, int maxRows, int maxColumns, int valueCapacity,
+                        int rowKeyWidth, int columnKeyWidth, int textWidth, int* rows, int* columns, int* textColumns,
+                        char* rowKeys, char* columnKeys, char* texts, float* values, char* errorKey8,
+                        char* errorColumn8, int inputImage)
+{
+    if (std::strncmp(modelName256, "Global ", 7) != 0)
+        ++g_plantRequests;
+    return g_hostRequest(tableName, modelName256, maxRows, maxColumns, valueCapacity, rowKeyWidth, columnKeyWidth,
+                         textWidth, rows, columns, textColumns, rowKeys, columnKeys, texts, values, errorKey8,
+                         errorColumn8, inputImage);
+}
+
+// The plants' requests between each case's first recursion pass and its
+// last, by case.
+class PassRequests : public IRunObserver
+{
+public:
+    void OnPass(int caseNumber, int pass, double, int, double) override
+    {
+        if (pass == 1)
+            m_atFirst = g_plantRequests;
+        byCase[caseNumber] = g_plantRequests - m_atFirst;
+        passes[caseNumber] = pass;
+    }
+    std::map<int, int> byCase, passes;
+
+private:
+    int m_atFirst = 0;
+};
+
+// A case's entry checks each plant's generation made without estimates
+// against the host's answers; the case's passes, each generating the
+// plants from its own estimates, then take the plant's answers from that
+// generation (or reuse the plant's generation of the same estimates whose
+// tables are those answers) and ask the host for no plant table, in the
+// later cases as in the first.
+TEST_F(GlobalModelRunTest, TheCasesPassesAskTheHostForNoPlantTable)
+{
+    QuorHostCallbackTable& callbacks = GetHostArea().callbacks;
+    g_hostRequest = callbacks.ReadModelTable;
+    callbacks.ReadModelTable = &CountedPlantRequest;
+    struct Restore
+    {
+        QuorHostCallbackTable& callbacks;
+        ~Restore() { callbacks.ReadModelTable = g_hostRequest; }
+    } restore{callbacks};
+    Open();
+    PassRequests observer;
+    CRunRequest request;
+    request.observer = &observer;
+    CRunReport report;
+    g_plantRequests = 0;
+    ASSERT_TRUE(RunGlobalModel(request, report)) << report.failure.str();
+    EXPECT_GT(g_plantRequests, 0) << "the plants' tables are read";
+    ASSERT_GE(observer.byCase.size(), 3u);
+    for (const auto& [caseNumber, requests] : observer.byCase)
+    {
+        EXPECT_GE(observer.passes.at(caseNumber), 3) << "case " << caseNumber;
+        EXPECT_EQ(requests, 0) << "case " << caseNumber;
+    }
 }
 
 } // namespace

@@ -954,3 +954,80 @@ TEST_F(PeriodicModel, ThePassesTakeTheAnswersOfTheGenerationBeforeWhileTheyStand
     EXPECT_GT(asked.requests, 0) << "the workbook written again: the tables are read again";
     EXPECT_EQ(standing.written, asked.written);
 }
+
+// A case's entry whose check finds a table changed generates the model,
+// taking the tables the check read as read: they are answers too, so the
+// case's passes under the same revision ask the host for nothing, the
+// tables read before the changed one included, and write what the
+// requests' road writes.
+TEST_F(PeriodicModel, ACasesPassesTakeTheTablesItsEntrysCheckRead)
+{
+    QuorHostCallbackTable& callbacks = GetHostArea().callbacks;
+    g_hostTableRequest = callbacks.ReadModelTable;
+    callbacks.ReadModelTable = &CountedTableRequest;
+    g_hostTableList = callbacks.GetModelTableList;
+    callbacks.GetModelTableList = &CountedTableList;
+    struct Restore
+    {
+        QuorHostCallbackTable& callbacks;
+        ~Restore()
+        {
+            callbacks.ReadModelTable = g_hostTableRequest;
+            callbacks.GetModelTableList = g_hostTableList;
+        }
+    } restore{callbacks};
+    struct CasePasses
+    {
+        int entryRequests = 0, passRequests = 0;
+        std::vector<std::string> written;
+    };
+    const auto casePasses = [&](bool workbookWritten)
+    {
+        CasePasses p;
+        EXPECT_TRUE(OpenPeriodic("periodic-pool"));
+        EXPECT_EQ(Generate().result, 0) << MessageText();
+        EXPECT_EQ(Solve().result, 1);
+        for (int pass = 0; pass < 30; ++pass)
+        {
+            EXPECT_EQ(Recurse("    ").result, 0) << MessageText();
+            if (!Exists("recurse.dat"))
+                break;
+            EXPECT_EQ(Solve(false).result, 1);
+        }
+        // A table the periods read after others changes: the entry's check
+        // reads those before it.
+        SetCurrentCase(2, {{"SELL", "GS2", "PRICE", 16}});
+        g_tableRequests = 0;
+        EXPECT_EQ(NextCase().result, 0) << MessageText();
+        p.entryRequests = g_tableRequests;
+        EXPECT_EQ(Solve().result, 1);
+        EXPECT_EQ(Recurse("    ").result, 0) << MessageText();
+        g_tableRequests = 0;
+        for (int pass = 1; pass < 30 && Exists("recurse.dat"); ++pass)
+        {
+            EXPECT_EQ(Solve(false).result, 1);
+            if (workbookWritten)
+            {
+                const std::filesystem::path workbook = Folder() / "Tables.xlsx";
+                std::filesystem::last_write_time(workbook,
+                                                 std::filesystem::last_write_time(workbook) + std::chrono::seconds(2));
+            }
+            ClearEngineMessages();
+            EXPECT_EQ(Recurse("    ").result, 0) << MessageText();
+            p.written.push_back(MessageText());
+            for (const char* file : {"recurse.dat", "case.fil", "Recursion.fil"})
+                p.written.push_back(Exists(file) ? Read(file) : std::string("(none)"));
+        }
+        p.passRequests = g_tableRequests;
+        ClearCurrentCase();
+        std::filesystem::remove_all(Folder());
+        return p;
+    };
+    const CasePasses standing = casePasses(false);
+    const CasePasses asked = casePasses(true);
+    EXPECT_GT(standing.entryRequests, 1) << "the case's entry checks the tables before the changed one";
+    EXPECT_GT(standing.written.size(), 3u) << "the case's passes after the first generate the model";
+    EXPECT_EQ(standing.passRequests, 0) << "a pass asked again for a table the entry's check read";
+    EXPECT_GT(asked.passRequests, 0);
+    EXPECT_EQ(standing.written, asked.written);
+}
