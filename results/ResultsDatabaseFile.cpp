@@ -296,7 +296,7 @@ void CResultsDatabaseFile::OpenWriter(const CString& openPath, bool bCreate, boo
     // a database (the SQLite connection read it as it opened).
     if (!IsSqlite())
         m_conn.ListTables();
-    m_conn.Execute("PRAGMA busy_timeout = " + CString(std::to_string(m_nWriterWait).c_str()));
+    m_conn.SetLockWait(m_nWriterWait);
     // A file left in the write-ahead log's mode by a run that did not
     // end is put back in its ordinary mode when this connection closes.
     m_bWriteAhead = m_conn.QueryValue("PRAGMA journal_mode").AsText().CompareNoCase("wal") == 0;
@@ -379,14 +379,14 @@ void CResultsDatabaseFile::EnsureTransaction()
     // writer is refused before anything is written.
     if (IsSqlite())
     {
-        m_conn.Execute("PRAGMA busy_timeout = " + CString(std::to_string(m_nWriterWait).c_str()));
+        m_conn.SetLockWait(m_nWriterWait);
         if (m_bWantWriteAhead && m_nCommits > 0)
             StartWriteAhead();
         m_conn.Execute("BEGIN IMMEDIATE");
         // Holding the write lock, the case waits as long as its commit may
         // need for readers between two of their queries (the run's own
         // report workers read earlier cases meanwhile) instead of failing.
-        m_conn.Execute("PRAGMA busy_timeout = 120000");
+        m_conn.SetLockWait(120000);
         m_bInTransaction = true;
         // A new file's views go in with its first commit (a run ended after
         // it leaves them in the file), and again with the next transaction
@@ -631,7 +631,7 @@ void CResultsDatabaseFile::EndWriteAhead()
     {
         // Readers still open (another program's) are not waited for: the
         // log is then merged by the last connection to close.
-        m_conn.Execute("PRAGMA busy_timeout = 0");
+        m_conn.SetLockWait(0);
         m_conn.Execute("PRAGMA wal_checkpoint(TRUNCATE)");
         // With the log merged, leaving its mode rewrites the first page with
         // only the header's version bytes and change counter changed (see

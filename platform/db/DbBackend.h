@@ -104,6 +104,10 @@ public:
     // then, or a definition, has it read the whole catalogue first. Throws
     // where the source has no such catalogue.
     virtual void AddUnparsedCatalogueRows(const std::vector<CSqliteCatalogueRow>& rows);
+    // How long a statement waits for another connection's lock on an SQLite
+    // file before it fails (as PRAGMA busy_timeout sets it, without a
+    // statement). Throws where the source is no SQLite file.
+    virtual void SetLockWait(int nMilliseconds);
 
     // True when CopyRows sends rows in bulk (a server's COPY).
     virtual bool CanCopyRows() const { return false; }

@@ -408,6 +408,16 @@ void CDbConnection::AddUnparsedCatalogueRows(const std::vector<CSqliteCatalogueR
     GetBackend().AddUnparsedCatalogueRows(rows);
 }
 
+void CDbBackend::SetLockWait(int)
+{
+    ThrowDbException(CDbException::errorGeneric, "The source " + GetDescription() + " is no SQLite file.");
+}
+
+void CDbConnection::SetLockWait(int nMilliseconds)
+{
+    GetBackend().SetLockWait(nMilliseconds);
+}
+
 bool CDbBackend::HasTable(const CString& strTable)
 {
     for (const auto& t : ListTables())

@@ -116,6 +116,8 @@ public:
     // Entries written into an SQLite file's catalogue without this
     // connection parsing them (CDbBackend::AddUnparsedCatalogueRows).
     void AddUnparsedCatalogueRows(const std::vector<CSqliteCatalogueRow>& rows);
+    // An SQLite file's wait for other connections' locks (CDbBackend::SetLockWait).
+    void SetLockWait(int nMilliseconds);
 
     // Transactions (one level). Rows added or changed through recordsets
     // outside a transaction are grouped into one transaction that is

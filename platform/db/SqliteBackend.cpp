@@ -123,7 +123,9 @@ short TypeOfStorage(int storage)
 // the export run the same queries for every case, and preparing them again
 // took a sixth of a small run. A statement is reset and its values cleared
 // when it comes back. Statements that act while they are prepared (PRAGMA
-// settings, which take effect then) are not kept.
+// settings, which take effect then) are not kept. A transaction's begin and
+// end and the reads of the file's two versions act only when run: the
+// writer runs them at every case, and they are kept too.
 class CSqliteStatementCache
 {
 public:
@@ -142,6 +144,14 @@ public:
         const CString word(sql.substr(i, end - i).c_str());
         for (const char* kept : {"SELECT", "INSERT", "UPDATE", "DELETE", "WITH", "REPLACE"})
             if (word.CompareNoCase(kept) == 0)
+                return true;
+        std::size_t last = sql.size();
+        while (last > i && (std::isspace(static_cast<unsigned char>(sql[last - 1])) || sql[last - 1] == ';'))
+            --last;
+        const CString whole(sql.substr(i, last - i).c_str());
+        for (const char* kept :
+             {"BEGIN", "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK", "PRAGMA data_version", "PRAGMA schema_version"})
+            if (whole.CompareNoCase(kept) == 0)
                 return true;
         return false;
     }
@@ -777,6 +787,8 @@ public:
         for (const CSqliteCatalogueRow& row : rows)
             m_unparsedNames.push_back(FoldedAscii(row.name));
     }
+
+    void SetLockWait(int nMilliseconds) override { sqlite3_busy_timeout(m_db, nMilliseconds); }
 
     std::vector<CDbTableInfo> ListTables() override
     {

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -479,6 +480,52 @@ TEST(DbConnection, GroupedWritesAreVisibleAndKept)
     EXPECT_EQ(CDbException::errorNotOpen, ThrownCode([&] { rs->AddNew(); }, &text));
     rs.reset();
     EXPECT_EQ(2502, reader.QueryValue("SELECT COUNT(*) FROM Units").AsInt());
+}
+
+// The transaction statements and the reads of the file's versions are kept
+// by the connection and run again: each run answers the file as it is then
+// and begins, commits or rolls back anew, as a statement prepared for it
+// would. The wait for another connection's lock is the one last set.
+TEST(DbConnection, KeptTransactionAndVersionStatementsActAtEveryRun)
+{
+    UnitsFile units;
+    CDbConnection& db = units.db;
+    CDbConnection other;
+    other.OpenFile(units.path);
+    const auto count = [&] { return other.QueryValue("SELECT count(*) FROM Units").AsInt(); };
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(round);
+        const long long data = db.QueryValue("PRAGMA data_version").AsInt();
+        EXPECT_EQ(db.QueryValue("PRAGMA data_version").AsInt(), data);
+        other.Execute("INSERT INTO Units (Name) VALUES ('other')");
+        EXPECT_NE(db.QueryValue("PRAGMA data_version").AsInt(), data);
+        const long long schema = db.QueryValue("PRAGMA schema_version").AsInt();
+        other.Execute(("CREATE TABLE Added" + std::to_string(round) + " (A INTEGER)").c_str());
+        EXPECT_GT(db.QueryValue("PRAGMA schema_version").AsInt(), schema);
+
+        const long long before = count();
+        db.Execute("BEGIN IMMEDIATE");
+        db.Execute("INSERT INTO Units (Name) VALUES ('kept')");
+        db.Execute("COMMIT");
+        EXPECT_EQ(count(), before + 1);
+        db.Execute("BEGIN");
+        db.Execute("INSERT INTO Units (Name) VALUES ('dropped')");
+        db.Execute("ROLLBACK");
+        EXPECT_EQ(count(), before + 1);
+    }
+
+    // Held by the other connection: refused at once (the connection's own
+    // wait is five seconds); the hold ended, taken.
+    other.Execute("BEGIN IMMEDIATE");
+    db.SetLockWait(0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NE(0, ThrownCode([&] { db.Execute("BEGIN IMMEDIATE"); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    other.Execute("COMMIT");
+    db.SetLockWait(60000);
+    EXPECT_EQ(0, ThrownCode([&] { db.Execute("BEGIN IMMEDIATE"); }));
+    db.Execute("COMMIT");
 }
 
 // A FIFO or a folder in place of a database file is refused by name without
