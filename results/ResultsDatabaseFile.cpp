@@ -1014,8 +1014,9 @@ void CResultsDatabaseFile::StoreRows(COpenResultsTable& table, std::vector<CDbVa
                 throw;
             }
             // A table whose rows the reports read between the writes holds
-            // the batch as it holds one inserted from its pending rows.
-            if (!m_held.empty())
+            // the batch as it holds one inserted from its pending rows (no
+            // other table's batch is moved out of the rows handed over).
+            if (!m_held.empty() && FindHeld(table))
             {
                 const auto first = rows.begin() + static_cast<std::ptrdiff_t>(at);
                 std::vector<CDbValue> inserted(std::make_move_iterator(first),
@@ -1070,15 +1071,20 @@ void CResultsDatabaseFile::InsertPending(COpenResultsTable& table)
             if (!table.HasInsert())
                 ThrowDbException(CDbException::errorGeneric, "the table's insert is no longer prepared");
             CDbStatement& insert = OneRowInsert(table);
+            // Each row is bound where it is held back; only a table whose rows
+            // are held for the reports moves each row out to hold it.
+            const bool held = !m_held.empty() && FindHeld(table);
             for (int r = 0; r < table.m_nPending; ++r)
             {
                 const auto first =
                     table.m_pending.begin() + static_cast<std::ptrdiff_t>(width * static_cast<std::size_t>(r));
-                m_oneRow.assign(std::make_move_iterator(first),
-                                std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
-                insert.Execute(m_oneRow);
-                if (!m_held.empty())
+                insert.ExecuteRange(&*first, width);
+                if (held)
+                {
+                    m_oneRow.assign(std::make_move_iterator(first),
+                                    std::make_move_iterator(first + static_cast<std::ptrdiff_t>(width)));
                     HoldInserted(table, m_oneRow);
+                }
             }
             table.m_pending.clear();
         }

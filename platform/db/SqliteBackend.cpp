@@ -248,19 +248,45 @@ public:
         // number equal to the one it holds is not bound again (a statement
         // run for one batch of rows after another mostly binds the same
         // solution, case and model, and nulls, where the last batch had them).
+        // Each value's kind is looked at once, and its number compared with
+        // the marker's as it stands.
         m_bound.resize(static_cast<std::size_t>(expected));
+        BoundValue* const bound = m_bound.data();
         for (int i = 0; i < expected; ++i)
         {
             const CDbValue& v = params[i];
-            BoundValue& held = m_bound[static_cast<std::size_t>(i)];
-            const BoundValue now = Held(v);
-            if (now.kind != BoundValue::kNone && now.kind == held.kind && now.bits == held.bits)
-                continue;
-            held = BoundValue();
-            if (now.kind == BoundValue::kNone)
+            BoundValue& held = bound[i];
+            BoundValue now;
+            switch (v.GetKind())
+            {
+            case CDbValue::kindNull:
+                if (held.kind == BoundValue::kNull)
+                    continue;
+                now.kind = BoundValue::kNull;
+                break;
+            case CDbValue::kindBool:
+            case CDbValue::kindInt:
+                now.kind = BoundValue::kInt;
+                now.bits = static_cast<std::uint64_t>(v.IntOfNumber());
+                if (held.kind == BoundValue::kInt && held.bits == now.bits)
+                    continue;
+                break;
+            case CDbValue::kindDouble:
+            {
+                const double d = v.DoubleOfNumber();
+                now.kind = BoundValue::kDouble;
+                std::memcpy(&now.bits, &d, sizeof d);
+                if (held.kind == BoundValue::kDouble && held.bits == now.bits)
+                    continue;
+                break;
+            }
+            default:
+                held = BoundValue();
                 Bind(i + 1, v, inPlace);
-            else
-                BindHeld(i + 1, now);
+                continue;
+            }
+            held = BoundValue();
+            BindHeld(i + 1, now);
             held = now;
         }
         Step();
@@ -357,30 +383,7 @@ private:
         std::uint64_t bits = 0;
     };
 
-    static BoundValue Held(const CDbValue& v)
-    {
-        BoundValue b;
-        switch (v.GetKind())
-        {
-        case CDbValue::kindNull: b.kind = BoundValue::kNull; break;
-        case CDbValue::kindBool:
-        case CDbValue::kindInt:
-            b.kind = BoundValue::kInt;
-            b.bits = static_cast<std::uint64_t>(v.IntOfNumber());
-            break;
-        case CDbValue::kindDouble:
-        {
-            const double d = v.DoubleOfNumber();
-            b.kind = BoundValue::kDouble;
-            std::memcpy(&b.bits, &d, sizeof d);
-            break;
-        }
-        default: break;
-        }
-        return b;
-    }
-
-    // A null or a number as Held took it from its value.
+    // A null or a number as ExecuteRange took it from its value.
     void BindHeld(int idx, const BoundValue& b)
     {
         int rc = SQLITE_OK;

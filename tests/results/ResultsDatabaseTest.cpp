@@ -1227,39 +1227,52 @@ TEST_F(ResultsDbTest, RowsHeldBackKeepTheirOrderAndFailTheCommitWhenRefused)
 // Whole rows handed at once are stored as the setters store them row by row
 // (texts trimmed and cut to their column, a blank text left null), in their
 // order among the table's other rows; rows that do not fit the table's
-// columns are refused, naming the table.
+// columns are refused, naming the table. The same while the rows of another
+// table are held for the reports (the rows of this one are then not held).
 TEST_F(ResultsDbTest, WholeRowsStoredAtOnceAreStoredAsTheSettersStoreThem)
 {
     CResultsTableWriter& w = m_export.Tables();
-    COpenResultsTable* t = w.OpenTable("PrDepot", "FIXLP");
-    ASSERT_NE(t, nullptr);
-    ASSERT_TRUE(w.CDefineLongIntegerField(t, "DepotID") && w.CDefineTextField(t, "Tag", 5) &&
-                w.CDefineDoubleField(t, "Value") && w.CEndDefineFields(t));
-    const auto text = [](int i)
-    { return i % 3 == 0 ? CString("   ") : "D" + CString(std::to_string(i).c_str()) + "xyz  "; };
-    // Row 1 by the setters, rows 2-40 at once (two batches and a rest), row 41 by the setters.
-    const auto bySetters = [&](int i)
+    for (const bool anotherHeld : {false, true})
     {
-        return w.CAddNewRecord(t) && w.CSetIntegerValue(t, "DepotID", i) && w.CSetTextValue(t, "Tag", text(i)) &&
-               w.CSetDoubleValue(t, "Value", i * 0.5) && w.CUpdateRecord(t);
-    };
-    ASSERT_TRUE(bySetters(1));
-    std::vector<CDbValue> rows;
-    for (int i = 2; i <= 40; ++i)
-        for (const CDbValue& v : {CDbValue(i), CDbValue(text(i)), i % 4 == 0 ? CDbValue() : CDbValue(i * 0.5)})
-            rows.push_back(v);
-    ASSERT_TRUE(w.CStoreRows(t, rows));
-    EXPECT_TRUE(rows.empty());
-    ASSERT_TRUE(bySetters(41));
-    std::vector<CDbValue> partial = {CDbValue(42), CDbValue("D42")};
-    EXPECT_FALSE(w.CStoreRows(t, partial));
-    EXPECT_NE(std::string(m_export.GetLastError()).find("PrDepot"), std::string::npos);
-    ASSERT_TRUE(m_export.CommitResults());
-    EXPECT_EQ(Sqlite(DbFile(), "SELECT COUNT(*), SUM(rowid = DepotID), SUM(Tag IS NULL), SUM(Value IS NULL), "
-                               "SUM(Value) FROM PrDepot"),
-              "41|41|13|10|320.5\n");
-    EXPECT_EQ(Sqlite(DbFile(), "SELECT group_concat(Tag, ',') FROM PrDepot WHERE DepotID IN (1, 2, 10, 41)"),
-              "D1xyz,D2xyz,D10xy,D41xy\n");
+        SCOPED_TRACE(anotherHeld ? "another table held" : "no table held");
+        const CString name = anotherHeld ? "PrDepotBeside" : "PrDepot";
+        COpenResultsTable* t = w.OpenTable(name, "FIXLP");
+        ASSERT_NE(t, nullptr);
+        ASSERT_TRUE(w.CDefineLongIntegerField(t, "DepotID") && w.CDefineTextField(t, "Tag", 5) &&
+                    w.CDefineDoubleField(t, "Value") && w.CEndDefineFields(t));
+        CResultsDatabaseFile* db = w.GetOpenDatabase();
+        ASSERT_NE(db, nullptr);
+        if (anotherHeld)
+            db->HoldRowsOf("PrHeld");
+        const auto text = [](int i)
+        { return i % 3 == 0 ? CString("   ") : "D" + CString(std::to_string(i).c_str()) + "xyz  "; };
+        // Row 1 by the setters, rows 2-40 at once (two batches and a rest), row 41 by the setters.
+        const auto bySetters = [&](int i)
+        {
+            return w.CAddNewRecord(t) && w.CSetIntegerValue(t, "DepotID", i) && w.CSetTextValue(t, "Tag", text(i)) &&
+                   w.CSetDoubleValue(t, "Value", i * 0.5) && w.CUpdateRecord(t);
+        };
+        ASSERT_TRUE(bySetters(1));
+        std::vector<CDbValue> rows;
+        for (int i = 2; i <= 40; ++i)
+            for (const CDbValue& v : {CDbValue(i), CDbValue(text(i)), i % 4 == 0 ? CDbValue() : CDbValue(i * 0.5)})
+                rows.push_back(v);
+        ASSERT_TRUE(w.CStoreRows(t, rows));
+        EXPECT_TRUE(rows.empty());
+        ASSERT_TRUE(bySetters(41));
+        std::vector<CDbValue> partial = {CDbValue(42), CDbValue("D42")};
+        EXPECT_FALSE(w.CStoreRows(t, partial));
+        EXPECT_NE(std::string(m_export.GetLastError()).find(name.GetString()), std::string::npos);
+        ASSERT_TRUE(m_export.CommitResults());
+        const std::string table(name.GetString());
+        EXPECT_EQ(Sqlite(DbFile(), "SELECT COUNT(*), SUM(rowid = DepotID), SUM(Tag IS NULL), SUM(Value IS NULL), "
+                                   "SUM(Value) FROM " +
+                                       table),
+                  "41|41|13|10|320.5\n");
+        EXPECT_EQ(Sqlite(DbFile(), "SELECT group_concat(Tag, ',') FROM " + table + " WHERE DepotID IN (1, 2, 10, 41)"),
+                  "D1xyz,D2xyz,D10xy,D41xy\n");
+        EXPECT_EQ(db->HeldRows(name), nullptr);
+    }
 }
 
 // Rows built whole store what the setters store (texts trimmed and cut to
