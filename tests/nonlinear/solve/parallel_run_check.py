@@ -664,8 +664,10 @@ def check_waits(quor, work, env, numbered):
 
     for held_rank, interrupt in ((0, False), (1, False), (0, True)):
         # Rank 0 held once its cases are all out and answered leaves none to
-        # solve again: that run is tried again, up to three times in all.
-        for attempt in range(3):
+        # solve again: that run is tried again, up to eight times in all (a
+        # loaded machine sees the solver processes late, often after the
+        # cases of a run or two are all out).
+        for attempt in range(8):
             found = held_run(held_rank, interrupt, "-%d" % attempt if attempt else "")
             if not (held_rank == 0 and not interrupt and found and
                     all(": no case was solved again:" in f for f in found)):
