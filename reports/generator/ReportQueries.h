@@ -101,8 +101,10 @@ struct CAntiJoin
     std::vector<std::pair<CString, CString>> on; // its column, the view's
     CString nullColumn;
 };
+// With `ordered`, each selection keeps the view's order (its keys plain
+// names of its columns; nothing when they are not).
 CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CString>& columns,
-                                      const CAntiJoin* without = nullptr);
+                                      const CAntiJoin* without = nullptr, bool ordered = false);
 // The results table a case query of the name reads as it stands (the
 // query's `table`), told without building the query; empty for any other.
 CString ResultsTableReadAsItStands(const CString& name);

@@ -1010,13 +1010,16 @@ namespace
 
 // The reports and sections the selection file chooses: its main model's
 // element; false with the reason when the file cannot be read.
-bool ChooseReports(const CString& selectionFile, std::vector<CChosenReport>& chosen, CString& error)
+bool ChooseReports(const CString& selectionFile, std::vector<CChosenReport>& chosen, CString& error,
+                   const std::string* bytes = nullptr)
 {
     CXmlDocument selection;
     // A held folder's selection kept without a name is read from its descriptor.
     std::string held;
-    const bool kept = ReadHeldUnnamedFile(PathToUtf8(selectionFile), held);
-    if (!(kept ? selection.LoadFromMemory(held.data(), held.size(), selectionFile)
+    const bool kept = bytes != nullptr || ReadHeldUnnamedFile(PathToUtf8(selectionFile), held);
+    if (bytes == nullptr)
+        bytes = &held;
+    if (!(kept ? selection.LoadFromMemory(bytes->data(), bytes->size(), selectionFile)
                : selection.LoadFileUtf8(PathToUtf8(selectionFile))) ||
         selection.GetRoot().FirstChild().IsNull())
     {
@@ -2460,7 +2463,8 @@ BOOL CRunReportGenerator::HoldReports(long long solutionId, const CString& folde
         return FALSE;
     held->heldFolder = held->plan.folder;
     CString error;
-    if (!ReadReportFile(m_selectionFile, held->selection) || !ChooseReports(m_selectionFile, held->plan.chosen, error))
+    if (!ReadReportFile(m_selectionFile, held->selection) ||
+        !ChooseReports(m_selectionFile, held->plan.chosen, error, &held->selection))
         return FALSE;
     try
     {
@@ -2763,7 +2767,12 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
     CReportPlan plan;
     plan.folder = m_folder.IsEmpty() ? GetPathDirectory(m_selectionFile) : m_folder;
     plan.solutionId = m_solutionId;
-    if (!ChooseReports(m_selectionFile, plan.chosen, error))
+    // The reports held ahead chose from the same selection when its bytes
+    // are still the file's: they are not chosen again.
+    std::string selection;
+    if (m_held && ReadReportFile(m_selectionFile, selection) && selection == m_held->selection)
+        plan.chosen = m_held->plan.chosen;
+    else if (!ChooseReports(m_selectionFile, plan.chosen, error))
     {
         Notify(REPORT_PROGRESS_FAILED, error);
         return FALSE;
