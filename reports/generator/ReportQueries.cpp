@@ -1257,6 +1257,53 @@ CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CSt
     return flat;
 }
 
+CJointChecks JointNarrowChecks(const std::vector<CString>& checks)
+{
+    // A check: the key's nulls, then its tables' looks joined by OR.
+    const std::string prefix = "SELECT ?1 IS NULL OR ?2 IS NULL";
+    const std::string look = " OR EXISTS (";
+    CJointChecks joint;
+    std::vector<std::string> looks;
+    for (const CString& check : checks)
+    {
+        const std::string& text = check.str();
+        if (text.compare(0, prefix.size(), prefix) != 0 ||
+            std::find(joint.checks.begin(), joint.checks.end(), check) != joint.checks.end())
+            continue;
+        std::vector<std::string> its;
+        size_t at = prefix.size();
+        while (at < text.size() && text.compare(at, look.size(), look) == 0)
+        {
+            // The look runs to its closing bracket.
+            size_t end = at + look.size();
+            for (int depth = 1; end < text.size() && depth > 0; ++end)
+                depth += text[end] == '(' ? 1 : text[end] == ')' ? -1 : 0;
+            its.push_back(text.substr(at + 4, end - at - 4));
+            at = end;
+        }
+        if (at != text.size() || its.empty())
+            continue;
+        std::vector<int> fields{0};
+        for (const std::string& one : its)
+        {
+            const auto found = std::find(looks.begin(), looks.end(), one);
+            fields.push_back(static_cast<int>(found - looks.begin()) + 1);
+            if (found == looks.end())
+                looks.push_back(one);
+        }
+        joint.checks.push_back(check);
+        joint.fields.push_back(std::move(fields));
+    }
+    if (joint.checks.size() < 2)
+        return {};
+    std::string sql = prefix;
+    for (const std::string& one : looks)
+        sql += ", " + one;
+    joint.sql = CString(sql);
+    joint.fieldCount = static_cast<int>(looks.size()) + 1;
+    return joint;
+}
+
 CString FlatCaseSelection(const CString& view, const std::vector<CString>& columns)
 {
     return FlatCaseSelections(view, columns).all;

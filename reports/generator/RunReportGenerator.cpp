@@ -1726,6 +1726,45 @@ private:
         return none;
     }
 
+    // The checks of the case's narrowed reads asked all at once
+    // (JointNarrowChecks): one statement a case that looks at each table
+    // once, where each check asked alone looked at the periods again and
+    // cost an execution of its own. A check not of the form joined, and
+    // every check when the file refuses the statement, is asked alone.
+    static void AskChecksTogether(CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements,
+                                  const std::vector<const CCaseQuery*>& queries, const std::vector<CDbValue>& key,
+                                  std::map<CString, bool>& checked)
+    {
+        if (db.GetDialect().GetKind() != CDbDialect::dialectSqlite)
+            return;
+        std::vector<CString> checks;
+        for (const CCaseQuery* q : queries)
+            if (!q->unorderedNarrow.IsEmpty() && !q->narrowCheck.IsEmpty() && !checked.count(q->narrowCheck) &&
+                std::find(checks.begin(), checks.end(), q->narrowCheck) == checks.end())
+                checks.push_back(q->narrowCheck);
+        const CJointChecks joint = JointNarrowChecks(checks);
+        if (joint.sql.IsEmpty())
+            return;
+        try
+        {
+            CDbRowBlock answer;
+            answer.Read(db, CaseStatement(db, statements, joint.sql), key);
+            if (answer.GetRecordCount() != 1 || answer.GetFieldCount() != joint.fieldCount)
+                return;
+            const auto none = [&](int field)
+            {
+                const CDbValue& v = answer.ValueAt(0, field);
+                return v.GetKind() == CDbValue::kindInt && v.AsInt() == 0;
+            };
+            for (size_t c = 0; c < joint.checks.size(); ++c)
+                checked.emplace(joint.checks[c], std::all_of(joint.fields[c].begin(), joint.fields[c].end(), none));
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+        }
+    }
+
     // A section's rows of a case, stepped through and packed.
     static std::unique_ptr<CDbRowBlock> ReadCaseRows(CDbConnection& db,
                                                      std::map<CString, std::unique_ptr<CDbStatement>>& statements,
@@ -1799,6 +1838,8 @@ private:
         const std::vector<bool> none = WithoutRows(queries, key);
         // The answers of the checks of the case's narrowed reads, each asked once.
         std::map<CString, bool> checked;
+        if (m_oneReader)
+            AskChecksTogether(*m_db, *m_prepared, queries, key, checked);
         const auto readOne =
             [&](CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements, size_t i)
         {

@@ -1211,6 +1211,83 @@ TEST(ReportQueries, AGroupedSectionSumsTheStoredQuerysRowsInTheirOrder)
     EXPECT_EQ(found, 1);
 }
 
+// The checks of a case's narrowed reads asked in one statement give each
+// check's own answer, every table looked at once; the report sections'
+// checks are all of the form joined.
+TEST(ReportQueries, JointNarrowChecksGiveEachChecksAnswer)
+{
+    testsupport::TempFolder folder("jointchecks");
+    CDbConnection db;
+    db.OpenFile(folder.File("Results.Mdb").c_str(), false, true);
+    // PrA has two rows of a key in case 1, PrB in cases 1 and 2; PrC (no case) none.
+    db.Execute("CREATE TABLE PrA (SolutionID INTEGER, CaseID INTEGER, K INTEGER)");
+    db.Execute("CREATE TABLE PrB (SolutionID INTEGER, CaseID INTEGER, K INTEGER, L INTEGER)");
+    db.Execute("CREATE TABLE PrC (K INTEGER)");
+    db.Execute("INSERT INTO PrA VALUES (1, 1, 1), (1, 1, 1), (1, 2, 1), (1, 2, 2), (1, 3, 1)");
+    db.Execute("INSERT INTO PrB VALUES (1, 1, 1, 1), (1, 1, 1, 1), (1, 2, 1, 1), (1, 2, 1, 1), (1, 3, 1, 1), "
+               "(1, 3, 1, 2)");
+    db.Execute("INSERT INTO PrC VALUES (1), (2)");
+    const CString key = "SELECT ?1 IS NULL OR ?2 IS NULL";
+    const CString a =
+        " OR EXISTS (SELECT 1 FROM PrA WHERE SolutionID = ?1 AND CaseID = ?2 GROUP BY K HAVING COUNT(*) > 1)";
+    const CString b =
+        " OR EXISTS (SELECT 1 FROM PrB WHERE SolutionID = ?1 AND CaseID = ?2 GROUP BY K, L HAVING COUNT(*) > 1)";
+    const CString c = " OR EXISTS (SELECT 1 FROM PrC WHERE 1 GROUP BY K HAVING COUNT(*) > 1)";
+    const std::vector<CString> checks{key + a, key + a + b, key + c, "SELECT 0", key + a, key + " OR 1"};
+    const CJointChecks joint = JointNarrowChecks(checks);
+    ASSERT_EQ(joint.checks, (std::vector<CString>{key + a, key + a + b, key + c}));
+    EXPECT_EQ(joint.fieldCount, 4); // the key's, then PrA's, PrB's and PrC's looks, each once
+    auto statement = db.Prepare(joint.sql);
+    const auto answer = [&](const CString& sql, const std::vector<CDbValue>& values)
+    {
+        auto s = db.Prepare(sql);
+        CDbRowBlock block;
+        block.Read(db, *s, values);
+        EXPECT_EQ(block.GetRecordCount(), 1);
+        return block.ValueAt(0, 0).AsInt() != 0;
+    };
+    const std::vector<std::vector<bool>> expected{
+        {true, true, false}, {false, true, false}, {false, false, false}, {true, true, true}};
+    size_t row = 0;
+    for (const std::vector<CDbValue>& values : {std::vector<CDbValue>{CDbValue(1LL), CDbValue(1LL)},
+                                                {CDbValue(1LL), CDbValue(2LL)},
+                                                {CDbValue(1LL), CDbValue(3LL)},
+                                                {CDbValue(1LL), CDbValue()}})
+    {
+        CDbRowBlock block;
+        block.Read(db, *statement, values);
+        ASSERT_EQ(block.GetRecordCount(), 1);
+        ASSERT_EQ(block.GetFieldCount(), joint.fieldCount);
+        for (size_t k = 0; k < joint.checks.size(); ++k)
+        {
+            bool twoJoined = false;
+            for (const int field : joint.fields[k])
+                twoJoined = twoJoined || block.ValueAt(0, field).AsInt() != 0;
+            EXPECT_EQ(twoJoined, answer(joint.checks[k], values)) << row << " " << k;
+            EXPECT_EQ(twoJoined, expected[row][k]) << row << " " << k;
+        }
+        ++row;
+    }
+    EXPECT_TRUE(JointNarrowChecks({key + a, "SELECT 0"}).sql.IsEmpty());
+
+    // Every report section's check is joined.
+    std::vector<CString> sectionChecks;
+    for (const CReportSectionDef& s : GetReportSections())
+    {
+        std::vector<CString> columns;
+        for (const CReportColumnDef& column : s.columns)
+            columns.emplace_back(column.field);
+        for (const char* more : {"ModelID", "PeriodID"})
+            columns.emplace_back(more);
+        const CCaseQuery query = BuildCaseReportQuery(s.query, s.columns.front().field, columns);
+        if (!query.narrowCheck.IsEmpty() &&
+            std::find(sectionChecks.begin(), sectionChecks.end(), query.narrowCheck) == sectionChecks.end())
+            sectionChecks.push_back(query.narrowCheck);
+    }
+    ASSERT_GT(sectionChecks.size(), 3u);
+    EXPECT_EQ(JointNarrowChecks(sectionChecks).checks, sectionChecks);
+}
+
 // Results that cannot be read stop the component with a message naming the
 // file, before any report is written.
 TEST(RunReportGenerator, UnreadableResultsNameTheFileAndWriteNothing)
