@@ -1731,9 +1731,9 @@ private:
     // once, where each check asked alone looked at the periods again and
     // cost an execution of its own. A check not of the form joined, and
     // every check when the file refuses the statement, is asked alone.
-    static void AskChecksTogether(CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements,
-                                  const std::vector<const CCaseQuery*>& queries, const std::vector<CDbValue>& key,
-                                  std::map<CString, bool>& checked)
+    void AskChecksTogether(CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements,
+                           const std::vector<const CCaseQuery*>& queries, const std::vector<CDbValue>& key,
+                           std::map<CString, bool>& checked)
     {
         if (db.GetDialect().GetKind() != CDbDialect::dialectSqlite)
             return;
@@ -1742,7 +1742,13 @@ private:
             if (!q->unorderedNarrow.IsEmpty() && !q->narrowCheck.IsEmpty() && !checked.count(q->narrowCheck) &&
                 std::find(checks.begin(), checks.end(), q->narrowCheck) == checks.end())
                 checks.push_back(q->narrowCheck);
-        const CJointChecks joint = JointNarrowChecks(checks);
+        // The cases of a run ask the same checks: joined once.
+        if (checks != m_jointOf)
+        {
+            m_joint = JointNarrowChecks(checks);
+            m_jointOf = checks;
+        }
+        const CJointChecks& joint = m_joint;
         if (joint.sql.IsEmpty())
             return;
         try
@@ -2052,6 +2058,9 @@ private:
     std::vector<CReportConnection>& m_readers; // the connections beside m_db
     CReportConnection* m_connection = nullptr; // a worker's own, once it has one
     ReadBetweenWrites m_betweenWrites;
+    // The checks last joined, and their statement.
+    std::vector<CString> m_jointOf;
+    CJointChecks m_joint;
     std::function<void()> m_take;
     // The case is read between the run's writes: on one connection.
     bool m_oneReader = false;
