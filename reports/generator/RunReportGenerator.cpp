@@ -1731,9 +1731,9 @@ private:
     // once, where each check asked alone looked at the periods again and
     // cost an execution of its own. A check not of the form joined, and
     // every check when the file refuses the statement, is asked alone.
-    void AskChecksTogether(CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements,
-                           const std::vector<const CCaseQuery*>& queries, const std::vector<CDbValue>& key,
-                           std::map<CString, bool>& checked)
+    static void AskChecksTogether(CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements,
+                                  const std::vector<const CCaseQuery*>& queries, const std::vector<CDbValue>& key,
+                                  std::map<CString, bool>& checked)
     {
         if (db.GetDialect().GetKind() != CDbDialect::dialectSqlite)
             return;
@@ -1742,13 +1742,25 @@ private:
             if (!q->unorderedNarrow.IsEmpty() && !q->narrowCheck.IsEmpty() && !checked.count(q->narrowCheck) &&
                 std::find(checks.begin(), checks.end(), q->narrowCheck) == checks.end())
                 checks.push_back(q->narrowCheck);
-        // The cases of a run ask the same checks: joined once.
-        if (checks != m_jointOf)
+        // The cases of a run ask the same checks, on whichever worker: joined
+        // once for the process (a run asks one or two sets).
+        static std::mutex jointMutex;
+        static std::vector<std::pair<std::vector<CString>, CJointChecks>> joined;
+        CJointChecks joint;
         {
-            m_joint = JointNarrowChecks(checks);
-            m_jointOf = checks;
+            std::lock_guard<std::mutex> lock(jointMutex);
+            const auto found =
+                std::find_if(joined.begin(), joined.end(), [&](const auto& j) { return j.first == checks; });
+            if (found != joined.end())
+                joint = found->second;
+            else
+            {
+                joint = JointNarrowChecks(checks);
+                if (joined.size() >= 8)
+                    joined.clear();
+                joined.emplace_back(checks, joint);
+            }
         }
-        const CJointChecks& joint = m_joint;
         if (joint.sql.IsEmpty())
             return;
         try
@@ -2058,9 +2070,6 @@ private:
     std::vector<CReportConnection>& m_readers; // the connections beside m_db
     CReportConnection* m_connection = nullptr; // a worker's own, once it has one
     ReadBetweenWrites m_betweenWrites;
-    // The checks last joined, and their statement.
-    std::vector<CString> m_jointOf;
-    CJointChecks m_joint;
     std::function<void()> m_take;
     // The case is read between the run's writes: on one connection.
     bool m_oneReader = false;
