@@ -106,6 +106,20 @@ bool ReadReportFile(const CString& path, std::string& bytes)
     std::ifstream in(PathToUtf8(path), std::ios::binary);
     if (!in)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read whole in one call where its size is known (a character at a
+    // time, a selection's 8 KB cost some 130 K instructions); what is left
+    // past that size, if it grew meanwhile, is read as well.
+    bytes.clear();
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0 && in)
+    {
+        bytes.resize(static_cast<size_t>(size));
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<size_t>(in.gcount()));
+    }
+    in.clear(in.rdstate() & ~(std::ios::failbit | std::ios::eofbit));
+    bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
 }

@@ -863,6 +863,133 @@ void Flatten(CCaseQuery& q, const CString& view, const std::vector<CString>& sel
     q.narrowCheck = flat.check;
 }
 
+// Whether `text` groups the rows of the stored query `name` alone: "SELECT
+// items FROM name GROUP BY keys", each item a key or an aggregate of the
+// rows' values named ("SUM(...) AS Name"), the keys plain names; nothing
+// else (no condition, join, subquery, order). `words` gets the words of its
+// items, among them every column of `name` it reads.
+bool GroupsRowsOf(const std::string& text, const std::string& name, std::set<std::string>& words)
+{
+    if (text.compare(0, 7, "SELECT ") != 0)
+        return false;
+    const size_t from = FindTopLevelWord(text, "FROM", 7);
+    const std::string tail = " " + name + " GROUP BY ";
+    if (from == std::string::npos || text.compare(from + 4, tail.size(), tail) != 0)
+        return false;
+    std::set<std::string> keys;
+    for (const std::string& key : SelectionItems(text.substr(from + 4 + tail.size())))
+    {
+        if (!IsPlainName(key))
+            return false;
+        keys.insert(FoldedName(key));
+    }
+    for (const std::string& item : SelectionItems(text.substr(7, from - 7)))
+    {
+        if (IsPlainName(item))
+        {
+            // A value of the rows that is not a key would be some row's.
+            if (!keys.count(FoldedName(item)))
+                return false;
+            words.insert(FoldedName(item));
+            continue;
+        }
+        // One call, its closing bracket the last before the name.
+        const size_t open = item.find('(');
+        const size_t as = FindTopLevelWord(item, "AS", 0);
+        if (open == std::string::npos || as == std::string::npos || as < open || as == 0 ||
+            !IsPlainName(item.substr(as + 3)))
+            return false;
+        size_t close = open;
+        for (int depth = 0; close < as; ++close)
+        {
+            depth += item[close] == '(' ? 1 : item[close] == ')' ? -1 : 0;
+            if (depth == 0)
+                break;
+        }
+        if (close >= as || item.find_last_not_of(' ', as - 1) != close)
+            return false;
+        std::string function = item.substr(0, open);
+        while (!function.empty() && function.back() == ' ')
+            function.pop_back();
+        const std::string folded = FoldedName(function);
+        if (folded != "sum" && folded != "total" && folded != "count" && folded != "min" && folded != "max" &&
+            folded != "avg")
+            return false;
+        for (size_t i = open; i < as;)
+        {
+            if (!IsWordCharacter(item[i]))
+            {
+                ++i;
+                continue;
+            }
+            size_t end = i;
+            while (end < as && IsWordCharacter(item[end]))
+                ++end;
+            const std::string word = FoldedName(item.substr(i, end - i));
+            if (word == "select")
+                return false;
+            words.insert(word);
+            i = end;
+        }
+    }
+    return true;
+}
+
+// A query read as a common table expression that selects from its tables
+// as they stand, read only by groupings of its rows: in `q`'s selection
+// without its order, that expression is the selection from its tables, in
+// the query's order (the sums take their rows in the same order), of the
+// columns the groupings read; without the tables joined from the left none
+// of whose columns they read where `narrowCheck` says so. The rows grouped
+// are the same and go in the same order, through fewer look-ups of the
+// tables joined and a selection fewer for SQLite to prepare.
+void FlattenGroupedRead(CCaseQuery& q, const std::vector<const CReportViewText*>& order, const CString& body,
+                        const CString& caseCondition)
+{
+    if (q.unordered.IsEmpty() || !q.unorderedNarrow.IsEmpty())
+        return;
+    const auto names = [](const CString& sql, const CReportViewText* read)
+    {
+        const std::vector<const CReportViewText*> named = NamedQueries(sql);
+        return std::find(named.begin(), named.end(), read) != named.end();
+    };
+    for (const CReportViewText* read : order)
+    {
+        if (!DrivenBySource(*read) || names(body, read))
+            continue;
+        std::set<std::string> words;
+        bool grouped = false, other = false;
+        for (const CReportViewText* reader : order)
+            if (reader != read && names(reader->sql, read))
+            {
+                grouped = true;
+                other = other || !GroupsRowsOf(reader->sql.str(), read->name.str(), words);
+            }
+        std::vector<CString> columns, selected;
+        if (!grouped || other || !ColumnsOf(read->name, columns))
+            continue;
+        for (const CString& column : columns)
+            if (words.count(FoldedName(column.str())))
+                selected.push_back(column);
+        const CFlatCaseSelection flat = FlatCaseSelections(read->sql, selected, nullptr, true);
+        const CString cte = read->name + " AS (SELECT * FROM (" + read->sql + ") AS CaseRows" + caseCondition + ")";
+        const int at = q.unordered.Find(cte);
+        if (flat.all.IsEmpty() || at < 0 || q.unordered.Find(cte, at + 1) >= 0)
+            continue;
+        const auto with = [&](const CString& selection) {
+            return q.unordered.Left(at) + read->name + " AS (" + selection + ")" +
+                   q.unordered.Mid(at + cte.GetLength());
+        };
+        if (!flat.narrow.IsEmpty())
+        {
+            q.unorderedNarrow = with(flat.narrow);
+            q.narrowCheck = flat.check;
+        }
+        q.unordered = with(flat.all);
+        return;
+    }
+}
+
 } // namespace
 
 CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn, const std::vector<CString>& columns)
@@ -990,11 +1117,15 @@ CCaseQuery BuildCaseReportQuery(const CString& name, const CString& orderColumn,
     if (order.size() == 1 && !q.unordered.IsEmpty() && DrivenBySource(*order.front()))
         if (const std::optional<CAntiJoin> without = AntiJoinOf(body, order.front()->name))
             Flatten(q, order.front()->sql, selected, &*without);
+    // One whose queries group the rows of such a query: that query selected
+    // from its tables.
+    if (order.size() > 1)
+        FlattenGroupedRead(q, order, body, caseCondition);
     return q;
 }
 
 CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CString>& columns,
-                                      const CAntiJoin* without)
+                                      const CAntiJoin* without, bool ordered)
 {
     CFlatCaseSelection flat;
     const std::string& text = view.str();
@@ -1024,6 +1155,24 @@ CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CSt
             list += ", ";
         list.append(parsed->aliases[c->alias]).append(".").append(c->column).append(" AS ").append(c->name);
         read[c->alias] = true;
+    }
+    // The view's order, by the columns of the tables its keys are.
+    std::string orderBy;
+    if (ordered)
+    {
+        CString unused, keys;
+        SplitOrder(view, unused, keys);
+        for (const std::string& key : keys.IsEmpty() ? std::vector<std::string>() : SelectionItems(keys.str()))
+        {
+            const auto c = IsPlainName(key) ? columnOf(key) : parsed->columns.end();
+            if (c == parsed->columns.end())
+                return flat;
+            orderBy.append(orderBy.empty() ? " ORDER BY " : ", ")
+                .append(parsed->aliases[c->alias])
+                .append(".")
+                .append(c->column);
+            read[c->alias] = true;
+        }
     }
     // The table the rows are kept without (joined from the left, its rows
     // found on the view's columns, none found where its column is null),
@@ -1067,7 +1216,7 @@ CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CSt
     if (!parsed->condition.empty())
         where.append(parsed->condition).append(" AND ");
     where += "T.SolutionID = ? AND T.CaseID = ?";
-    flat.all = CString("SELECT " + list + " " + std::string(parsed->tables) + where);
+    flat.all = CString("SELECT " + list + " " + std::string(parsed->tables) + where + orderBy);
     // A table joined from the left none of whose columns is read leaves the
     // rows as they are where no two of its rows are joined to one: the check
     // says whether two of its rows of the case have the same columns joined on.
@@ -1102,10 +1251,57 @@ CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CSt
     }
     if (dropped)
     {
-        flat.narrow = CString(narrow + where);
+        flat.narrow = CString(narrow + where + orderBy);
         flat.check = CString(check);
     }
     return flat;
+}
+
+CJointChecks JointNarrowChecks(const std::vector<CString>& checks)
+{
+    // A check: the key's nulls, then its tables' looks joined by OR.
+    const std::string prefix = "SELECT ?1 IS NULL OR ?2 IS NULL";
+    const std::string look = " OR EXISTS (";
+    CJointChecks joint;
+    std::vector<std::string> looks;
+    for (const CString& check : checks)
+    {
+        const std::string& text = check.str();
+        if (text.compare(0, prefix.size(), prefix) != 0 ||
+            std::find(joint.checks.begin(), joint.checks.end(), check) != joint.checks.end())
+            continue;
+        std::vector<std::string> its;
+        size_t at = prefix.size();
+        while (at < text.size() && text.compare(at, look.size(), look) == 0)
+        {
+            // The look runs to its closing bracket.
+            size_t end = at + look.size();
+            for (int depth = 1; end < text.size() && depth > 0; ++end)
+                depth += text[end] == '(' ? 1 : text[end] == ')' ? -1 : 0;
+            its.push_back(text.substr(at + 4, end - at - 4));
+            at = end;
+        }
+        if (at != text.size() || its.empty())
+            continue;
+        std::vector<int> fields{0};
+        for (const std::string& one : its)
+        {
+            const auto found = std::find(looks.begin(), looks.end(), one);
+            fields.push_back(static_cast<int>(found - looks.begin()) + 1);
+            if (found == looks.end())
+                looks.push_back(one);
+        }
+        joint.checks.push_back(check);
+        joint.fields.push_back(std::move(fields));
+    }
+    if (joint.checks.size() < 2)
+        return {};
+    std::string sql = prefix;
+    for (const std::string& one : looks)
+        sql += ", " + one;
+    joint.sql = CString(sql);
+    joint.fieldCount = static_cast<int>(looks.size()) + 1;
+    return joint;
 }
 
 CString FlatCaseSelection(const CString& view, const std::vector<CString>& columns)

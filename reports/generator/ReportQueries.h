@@ -101,8 +101,23 @@ struct CAntiJoin
     std::vector<std::pair<CString, CString>> on; // its column, the view's
     CString nullColumn;
 };
+// With `ordered`, each selection keeps the view's order (its keys plain
+// names of its columns; nothing when they are not).
 CFlatCaseSelection FlatCaseSelections(const CString& view, const std::vector<CString>& columns,
-                                      const CAntiJoin* without = nullptr);
+                                      const CAntiJoin* without = nullptr, bool ordered = false);
+// Checks of narrowed selections (CFlatCaseSelection's `check`, ?1 the
+// solution and ?2 the case) asked in one statement of one row, each table's
+// look once: a check gives 0 where each of its `fields` does. Only the
+// checks of the form FlatCaseSelections writes are joined; nothing (an
+// empty `sql`) when fewer than two are.
+struct CJointChecks
+{
+    CString sql;
+    int fieldCount = 0;
+    std::vector<CString> checks;
+    std::vector<std::vector<int>> fields; // the fields of checks[k]
+};
+CJointChecks JointNarrowChecks(const std::vector<CString>& checks);
 // The results table a case query of the name reads as it stands (the
 // query's `table`), told without building the query; empty for any other.
 CString ResultsTableReadAsItStands(const CString& name);

@@ -1010,13 +1010,16 @@ namespace
 
 // The reports and sections the selection file chooses: its main model's
 // element; false with the reason when the file cannot be read.
-bool ChooseReports(const CString& selectionFile, std::vector<CChosenReport>& chosen, CString& error)
+bool ChooseReports(const CString& selectionFile, std::vector<CChosenReport>& chosen, CString& error,
+                   const std::string* bytes = nullptr)
 {
     CXmlDocument selection;
     // A held folder's selection kept without a name is read from its descriptor.
     std::string held;
-    const bool kept = ReadHeldUnnamedFile(PathToUtf8(selectionFile), held);
-    if (!(kept ? selection.LoadFromMemory(held.data(), held.size(), selectionFile)
+    const bool kept = bytes != nullptr || ReadHeldUnnamedFile(PathToUtf8(selectionFile), held);
+    if (bytes == nullptr)
+        bytes = &held;
+    if (!(kept ? selection.LoadFromMemory(bytes->data(), bytes->size(), selectionFile)
                : selection.LoadFileUtf8(PathToUtf8(selectionFile))) ||
         selection.GetRoot().FirstChild().IsNull())
     {
@@ -1723,6 +1726,63 @@ private:
         return none;
     }
 
+    // The checks of the case's narrowed reads asked all at once
+    // (JointNarrowChecks): one statement a case that looks at each table
+    // once, where each check asked alone looked at the periods again and
+    // cost an execution of its own. A check not of the form joined, and
+    // every check when the file refuses the statement, is asked alone.
+    static void AskChecksTogether(CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements,
+                                  const std::vector<const CCaseQuery*>& queries, const std::vector<CDbValue>& key,
+                                  std::map<CString, bool>& checked)
+    {
+        if (db.GetDialect().GetKind() != CDbDialect::dialectSqlite)
+            return;
+        std::vector<CString> checks;
+        for (const CCaseQuery* q : queries)
+            if (!q->unorderedNarrow.IsEmpty() && !q->narrowCheck.IsEmpty() && !checked.count(q->narrowCheck) &&
+                std::find(checks.begin(), checks.end(), q->narrowCheck) == checks.end())
+                checks.push_back(q->narrowCheck);
+        // The cases of a run ask the same checks, on whichever worker: joined
+        // once for the process (a run asks one or two sets).
+        static std::mutex jointMutex;
+        static std::vector<std::pair<std::vector<CString>, CJointChecks>> joined;
+        CJointChecks joint;
+        {
+            std::lock_guard<std::mutex> lock(jointMutex);
+            const auto found =
+                std::find_if(joined.begin(), joined.end(), [&](const auto& j) { return j.first == checks; });
+            if (found != joined.end())
+                joint = found->second;
+            else
+            {
+                joint = JointNarrowChecks(checks);
+                if (joined.size() >= 8)
+                    joined.clear();
+                joined.emplace_back(checks, joint);
+            }
+        }
+        if (joint.sql.IsEmpty())
+            return;
+        try
+        {
+            CDbRowBlock answer;
+            answer.Read(db, CaseStatement(db, statements, joint.sql), key);
+            if (answer.GetRecordCount() != 1 || answer.GetFieldCount() != joint.fieldCount)
+                return;
+            const auto none = [&](int field)
+            {
+                const CDbValue& v = answer.ValueAt(0, field);
+                return v.GetKind() == CDbValue::kindInt && v.AsInt() == 0;
+            };
+            for (size_t c = 0; c < joint.checks.size(); ++c)
+                checked.emplace(joint.checks[c], std::all_of(joint.fields[c].begin(), joint.fields[c].end(), none));
+        }
+        catch (CDbException* e)
+        {
+            e->Delete();
+        }
+    }
+
     // A section's rows of a case, stepped through and packed.
     static std::unique_ptr<CDbRowBlock> ReadCaseRows(CDbConnection& db,
                                                      std::map<CString, std::unique_ptr<CDbStatement>>& statements,
@@ -1796,6 +1856,8 @@ private:
         const std::vector<bool> none = WithoutRows(queries, key);
         // The answers of the checks of the case's narrowed reads, each asked once.
         std::map<CString, bool> checked;
+        if (m_oneReader)
+            AskChecksTogether(*m_db, *m_prepared, queries, key, checked);
         const auto readOne =
             [&](CDbConnection& db, std::map<CString, std::unique_ptr<CDbStatement>>& statements, size_t i)
         {
@@ -2460,7 +2522,8 @@ BOOL CRunReportGenerator::HoldReports(long long solutionId, const CString& folde
         return FALSE;
     held->heldFolder = held->plan.folder;
     CString error;
-    if (!ReadReportFile(m_selectionFile, held->selection) || !ChooseReports(m_selectionFile, held->plan.chosen, error))
+    if (!ReadReportFile(m_selectionFile, held->selection) ||
+        !ChooseReports(m_selectionFile, held->plan.chosen, error, &held->selection))
         return FALSE;
     try
     {
@@ -2763,7 +2826,12 @@ BOOL CRunReportGenerator::GenerateReports(long long solutionId, CString& error)
     CReportPlan plan;
     plan.folder = m_folder.IsEmpty() ? GetPathDirectory(m_selectionFile) : m_folder;
     plan.solutionId = m_solutionId;
-    if (!ChooseReports(m_selectionFile, plan.chosen, error))
+    // The reports held ahead chose from the same selection when its bytes
+    // are still the file's: they are not chosen again.
+    std::string selection;
+    if (m_held && ReadReportFile(m_selectionFile, selection) && selection == m_held->selection)
+        plan.chosen = m_held->plan.chosen;
+    else if (!ChooseReports(m_selectionFile, plan.chosen, error))
     {
         Notify(REPORT_PROGRESS_FAILED, error);
         return FALSE;

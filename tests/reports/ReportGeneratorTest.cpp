@@ -1075,6 +1075,219 @@ TEST(ReportQueries, AFlatSelectionGivesTheStoredQuerysRowsOfTheCase)
     EXPECT_TRUE(FlatCaseSelections(view, columns, &named).all.IsEmpty());
 }
 
+// A section grouping the rows of a stored query that selects from its tables
+// as they stand reads them selected from those tables, in the query's order,
+// without the tables joined from the left that the grouping does not read
+// where the check allows it: the same sums, to the bit, as the stored
+// queries read as they stand give (sums whose bits tell the rows' order).
+TEST(ReportQueries, AGroupedSectionSumsTheStoredQuerysRowsInTheirOrder)
+{
+    testsupport::TempFolder folder("groupedselection");
+    CDbConnection db;
+    db.OpenFile(folder.File("Results.Mdb").c_str(), false, true);
+    for (const char* name : {"PrUnitOperationMaterial", "PrModel", "PrPeriod", "PrUnit", "PrStream"})
+    {
+        const CResultsTableDef* table = FindResultsTable(name);
+        ASSERT_NE(table, nullptr) << name;
+        CString columns, keys;
+        for (const CResultsColumnDef& c : table->columns)
+            columns += (columns.IsEmpty() ? "\"" : ", \"") + CString(c.name) + "\" " +
+                       (c.kind == ResultsColumnKind::Double                                       ? "DOUBLE"
+                        : c.kind == ResultsColumnKind::Long || c.kind == ResultsColumnKind::Short ? "INTEGER"
+                                                                                                  : "VARCHAR(50)");
+        for (const char* key : table->keys)
+            keys += (keys.IsEmpty() ? "\"" : ", \"") + CString(key) + "\"";
+        db.Execute("CREATE TABLE " + CString(name) + " (" + columns + ")");
+        db.Execute("CREATE INDEX \"" + CString(name) + " key\" ON " + CString(name) + " (" + keys + ")");
+    }
+    db.Execute("INSERT INTO PrModel (SolutionID, ModelID, ModelName, Tag) VALUES (1, 1, 'One', 'M1'), "
+               "(1, 2, 'Two', 'M2')");
+    db.Execute("INSERT INTO PrPeriod (SolutionID, CaseID, PeriodID, Tag, Days) VALUES (1, 1, 1, 'P1', 30), "
+               "(1, 1, 2, 'P2', 31), (1, 2, 1, 'P1', 30)");
+    // Case 2 has two rows of one unit: each of its rows is joined to both.
+    db.Execute("INSERT INTO PrUnit (SolutionID, CaseID, ModelID, UnitID, Tag) VALUES (1, 1, 1, 1, 'U1'), "
+               "(1, 1, 1, 2, 'U2'), (1, 1, 1, 3, 'U3'), (1, 1, 2, 1, 'V1'), (1, 2, 1, 1, 'U1'), (1, 2, 1, 1, 'U1b'), "
+               "(1, 2, 1, 2, 'U2')");
+    db.Execute("INSERT INTO PrStream (SolutionID, CaseID, NodeID, StreamID, Tag, Description) VALUES "
+               "(1, 1, 1, 1, 'S1', 'First'), (1, 1, 1, 2, 'S2', NULL), (1, 1, 2, 1, 'T1', 'Other'), "
+               "(1, 2, 1, 1, 'S1', 'First')");
+    // Inserted out of the key's order: a sum over the rows in the order
+    // they were inserted has other bits (1e16 + 1 is 1e16).
+    db.Execute("INSERT INTO PrUnitOperationMaterial (SolutionID, CaseID, PeriodID, ModelID, UnitID, StreamID, "
+               "Activity, FeedFlag) VALUES (1, 1, 1, 1, 3, 1, -1e16, 1), (1, 1, 1, 1, 1, 1, 1e16, 1), "
+               "(1, 1, 1, 1, 2, 1, 1, 1), (1, 1, 1, 1, 2, 1, 0.1, 0), (1, 1, 1, 1, 3, 1, 0.2, 0), "
+               "(1, 1, 1, 1, 1, 1, 0.3, 0), (1, 1, 2, 1, 1, 2, 2.5, 1), (1, 1, 2, 1, 9, 3, 4, 0), "
+               "(1, 1, 1, 2, 1, 1, 7, 1), (1, 1, 1, 3, 1, 1, 8, 1), (1, 2, 1, 1, 2, 1, 1, 1), "
+               "(1, 2, 1, 1, 1, 1, 1e16, 1), (1, 2, 1, 1, 1, 1, -1e16, 1), (1, 2, 1, 1, 1, 1, 0.7, 0)");
+    const CReportSectionDef* section = nullptr;
+    for (const CReportSectionDef& s : GetReportSections())
+        if (CString(s.query) == "RN_StreamDispSummary")
+            section = &s;
+    ASSERT_NE(section, nullptr);
+    std::vector<CString> columns;
+    for (const CReportColumnDef& c : section->columns)
+        columns.emplace_back(c.field);
+    for (const char* more : {"ModelID", "PeriodID"})
+        columns.emplace_back(more);
+    const CCaseQuery query = BuildCaseReportQuery(section->query, section->columns.front().field, columns);
+    ASSERT_FALSE(query.unordered.IsEmpty());
+    ASSERT_FALSE(query.unorderedNarrow.IsEmpty());
+    // The grouped query's rows selected from its tables, not from the stored query.
+    for (const CString& text : {query.unordered, query.unorderedNarrow})
+    {
+        EXPECT_LT(text.Find("AS CaseRows"), 0) << text.str();
+        EXPECT_GE(text.Find("ORDER BY T.SolutionID, T.CaseID, T.ModelID)"), 0) << text.str();
+    }
+    EXPECT_GE(query.unordered.Find("PrUnit AS"), 0);
+    EXPECT_LT(query.unorderedNarrow.Find("PrUnit AS"), 0);
+    EXPECT_LT(query.unorderedNarrow.Find("PrPeriod AS"), 0);
+    const auto cells = [&](const CString& sql, long long caseId, bool orderHere)
+    {
+        auto statement = db.Prepare(db.GetDialect().QuoteNamesOfQuery(sql));
+        CDbRowBlock block;
+        block.Read(db, *statement, CaseReportValues(query, {CDbValue(1LL), CDbValue(caseId)}));
+        if (orderHere)
+        {
+            std::vector<int> fields;
+            for (const CString& column : query.order)
+                fields.push_back(block.GetFieldIndex(column));
+            EXPECT_TRUE(block.OrderBy(fields));
+        }
+        std::vector<std::string> rows;
+        for (long r = 0; r < block.GetRecordCount(); ++r)
+        {
+            std::string row;
+            for (const CString& column : columns)
+            {
+                const int c = block.GetFieldIndex(column);
+                EXPECT_GE(c, 0) << column.str();
+                const CDbRowBlock::CCell cell = block.CellAt(r, c);
+                uint64_t bits = 0;
+                std::memcpy(&bits, &cell.number, sizeof bits);
+                row += std::to_string(cell.kind) + ":" + std::to_string(cell.integer) + ":" + std::to_string(bits) +
+                       ":" + std::string(cell.text) + "|";
+            }
+            rows.push_back(row);
+        }
+        return rows;
+    };
+    const auto twoJoined = [&](long long caseId)
+    {
+        auto statement = db.Prepare(query.narrowCheck);
+        CDbRowBlock block;
+        block.Read(db, *statement, {CDbValue(1LL), CDbValue(caseId)});
+        EXPECT_EQ(block.GetRecordCount(), 1);
+        return block.ValueAt(0, 0).AsInt();
+    };
+    for (const auto& [caseId, rows, joined] : {std::tuple{1LL, 4u, 0LL}, {2LL, 1u, 1LL}})
+    {
+        const std::vector<std::string> expected = cells(query.sql, caseId, false);
+        EXPECT_EQ(expected.size(), rows) << caseId;
+        EXPECT_EQ(cells(query.unordered, caseId, true), expected) << caseId;
+        EXPECT_EQ(twoJoined(caseId), joined) << caseId;
+        if (joined == 0)
+        {
+            EXPECT_EQ(cells(query.unorderedNarrow, caseId, true), expected) << caseId;
+        }
+    }
+    // The sums' bits tell the order: the first case's feed of S1 sums to 0
+    // in the key's order, to 1 in the order the rows were inserted.
+    auto inserted = db.Prepare("SELECT SUM(Activity) FROM PrUnitOperationMaterial NOT INDEXED WHERE CaseID = 1 AND "
+                               "ModelID = 1 AND PeriodID = 1 AND StreamID = 1 AND FeedFlag = 1");
+    CDbRowBlock sum;
+    sum.Read(db, *inserted, {});
+    EXPECT_EQ(sum.ValueAt(0, 0).AsDouble(), 1.0);
+    auto stored = db.Prepare(db.GetDialect().QuoteNamesOfQuery(query.sql));
+    CDbRowBlock rows;
+    rows.Read(db, *stored, CaseReportValues(query, {CDbValue(1LL), CDbValue(1LL)}));
+    int found = 0;
+    for (long r = 0; r < rows.GetRecordCount(); ++r)
+        if (rows.ValueAt(r, rows.GetFieldIndex("StreamTag")).AsText() == "S1" &&
+            rows.ValueAt(r, rows.GetFieldIndex("ModelID")).AsInt() == 1)
+        {
+            EXPECT_EQ(rows.ValueAt(r, rows.GetFieldIndex("Consumed")).AsDouble(), 0.0);
+            ++found;
+        }
+    EXPECT_EQ(found, 1);
+}
+
+// The checks of a case's narrowed reads asked in one statement give each
+// check's own answer, every table looked at once; the report sections'
+// checks are all of the form joined.
+TEST(ReportQueries, JointNarrowChecksGiveEachChecksAnswer)
+{
+    testsupport::TempFolder folder("jointchecks");
+    CDbConnection db;
+    db.OpenFile(folder.File("Results.Mdb").c_str(), false, true);
+    // PrA has two rows of a key in case 1, PrB in cases 1 and 2; PrC (no case) none.
+    db.Execute("CREATE TABLE PrA (SolutionID INTEGER, CaseID INTEGER, K INTEGER)");
+    db.Execute("CREATE TABLE PrB (SolutionID INTEGER, CaseID INTEGER, K INTEGER, L INTEGER)");
+    db.Execute("CREATE TABLE PrC (K INTEGER)");
+    db.Execute("INSERT INTO PrA VALUES (1, 1, 1), (1, 1, 1), (1, 2, 1), (1, 2, 2), (1, 3, 1)");
+    db.Execute("INSERT INTO PrB VALUES (1, 1, 1, 1), (1, 1, 1, 1), (1, 2, 1, 1), (1, 2, 1, 1), (1, 3, 1, 1), "
+               "(1, 3, 1, 2)");
+    db.Execute("INSERT INTO PrC VALUES (1), (2)");
+    const CString key = "SELECT ?1 IS NULL OR ?2 IS NULL";
+    const CString a =
+        " OR EXISTS (SELECT 1 FROM PrA WHERE SolutionID = ?1 AND CaseID = ?2 GROUP BY K HAVING COUNT(*) > 1)";
+    const CString b =
+        " OR EXISTS (SELECT 1 FROM PrB WHERE SolutionID = ?1 AND CaseID = ?2 GROUP BY K, L HAVING COUNT(*) > 1)";
+    const CString c = " OR EXISTS (SELECT 1 FROM PrC WHERE 1 GROUP BY K HAVING COUNT(*) > 1)";
+    const std::vector<CString> checks{key + a, key + a + b, key + c, "SELECT 0", key + a, key + " OR 1"};
+    const CJointChecks joint = JointNarrowChecks(checks);
+    ASSERT_EQ(joint.checks, (std::vector<CString>{key + a, key + a + b, key + c}));
+    EXPECT_EQ(joint.fieldCount, 4); // the key's, then PrA's, PrB's and PrC's looks, each once
+    auto statement = db.Prepare(joint.sql);
+    const auto answer = [&](const CString& sql, const std::vector<CDbValue>& values)
+    {
+        auto s = db.Prepare(sql);
+        CDbRowBlock block;
+        block.Read(db, *s, values);
+        EXPECT_EQ(block.GetRecordCount(), 1);
+        return block.ValueAt(0, 0).AsInt() != 0;
+    };
+    const std::vector<std::vector<bool>> expected{
+        {true, true, false}, {false, true, false}, {false, false, false}, {true, true, true}};
+    size_t row = 0;
+    for (const std::vector<CDbValue>& values : {std::vector<CDbValue>{CDbValue(1LL), CDbValue(1LL)},
+                                                {CDbValue(1LL), CDbValue(2LL)},
+                                                {CDbValue(1LL), CDbValue(3LL)},
+                                                {CDbValue(1LL), CDbValue()}})
+    {
+        CDbRowBlock block;
+        block.Read(db, *statement, values);
+        ASSERT_EQ(block.GetRecordCount(), 1);
+        ASSERT_EQ(block.GetFieldCount(), joint.fieldCount);
+        for (size_t k = 0; k < joint.checks.size(); ++k)
+        {
+            bool twoJoined = false;
+            for (const int field : joint.fields[k])
+                twoJoined = twoJoined || block.ValueAt(0, field).AsInt() != 0;
+            EXPECT_EQ(twoJoined, answer(joint.checks[k], values)) << row << " " << k;
+            EXPECT_EQ(twoJoined, expected[row][k]) << row << " " << k;
+        }
+        ++row;
+    }
+    EXPECT_TRUE(JointNarrowChecks({key + a, "SELECT 0"}).sql.IsEmpty());
+
+    // Every report section's check is joined.
+    std::vector<CString> sectionChecks;
+    for (const CReportSectionDef& s : GetReportSections())
+    {
+        std::vector<CString> columns;
+        for (const CReportColumnDef& column : s.columns)
+            columns.emplace_back(column.field);
+        for (const char* more : {"ModelID", "PeriodID"})
+            columns.emplace_back(more);
+        const CCaseQuery query = BuildCaseReportQuery(s.query, s.columns.front().field, columns);
+        if (!query.narrowCheck.IsEmpty() &&
+            std::find(sectionChecks.begin(), sectionChecks.end(), query.narrowCheck) == sectionChecks.end())
+            sectionChecks.push_back(query.narrowCheck);
+    }
+    ASSERT_GT(sectionChecks.size(), 3u);
+    EXPECT_EQ(JointNarrowChecks(sectionChecks).checks, sectionChecks);
+}
+
 // Results that cannot be read stop the component with a message naming the
 // file, before any report is written.
 TEST(RunReportGenerator, UnreadableResultsNameTheFileAndWriteNothing)
