@@ -84,3 +84,16 @@ private:
     // The source at an index; an empty list gives null, a bad index throws.
     const CTableFile* SourceAt(int nIndex) const;
 };
+
+// The table list's compare (its sorts and searches), as the standard one
+// orders and matches tables, from one comparison of the names instead of two.
+template <>
+inline int ElementCompare<CQuorModelFileTable>(const void* pElement1, const void* pElement2)
+{
+    const CQuorModelFileTable* a = *static_cast<const CQuorModelFileTable* const*>(pElement1);
+    const CQuorModelFileTable* b = *static_cast<const CQuorModelFileTable* const*>(pElement2);
+    if (!a || !b)
+        return a == b ? 0 : (a ? 1 : -1);
+    const int order = a->m_strName.Compare(b->m_strName);
+    return order < 0 ? -1 : (order == 0 ? 0 : 1);
+}

@@ -17,6 +17,8 @@
 #include <mutex>
 #include <sstream>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace heldfiles
 {
@@ -38,15 +40,25 @@ struct HeldFile
     std::uint64_t written = 0; // when, in the holding's order of writes
 };
 
+struct NameHash
+{
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>()(s); }
+};
+
 struct Holding
 {
     std::mutex mutex;
     bool active = false;
     std::vector<std::string> folders; // absolute, lexically normal
-    // The held names in lower case, by their length: a name is compared
-    // only with those of its own length.
+    // The held names in lower case: those without a '?' looked up whole,
+    // the others by their length (a name is compared only with those of its
+    // own length).
+    std::unordered_set<std::string, NameHash, std::equal_to<>> exactNames;
     std::vector<std::vector<std::string>> namesBySize;
-    std::map<std::string, HeldFile> files;
+    // The name asked about last in lower case, made in place under the mutex.
+    std::string lowerName;
+    std::unordered_map<std::string, HeldFile> files; // by key (KeyOf)
     std::uint64_t writes = 0;
     // The keys of the path or two asked about last, made in place under
     // the mutex.
@@ -118,22 +130,35 @@ bool NameMatches(std::string_view held, std::string_view name)
 // The key of a held path (its folder, '/' and its name in lower case) into
 // `key`; false, and `key` left as it was, when the path is not held. The
 // caller holds the mutex. Every read, write and look-up of a work file asks
-// it, so a path is taken apart as text without a copy: its name compared
-// with the held names of its length, its folder with the holding's, which
+// it, so a path is taken apart as text: its name, in lower case, looked up
+// among the held names (those with a '?' compared with the ones of its
+// length), its folder compared with the holding's, which
 // are spelled as NormalFolder spells them (a folder otherwise spelled is
 // made normal first).
-bool KeyOf(const Holding& h, std::string_view utf8Path, std::string& key)
+bool KeyOf(Holding& h, std::string_view utf8Path, std::string& key)
 {
     if (!h.active || utf8Path.empty())
         return false;
-    const std::size_t slash = utf8Path.rfind('/');
+    // The last separator found by the C library's backward search: the
+    // paths asked about are long, their names short.
+    const void* last = ::memrchr(utf8Path.data(), '/', utf8Path.size());
+    const std::size_t slash = last == nullptr
+                                  ? std::string_view::npos
+                                  : static_cast<std::size_t>(static_cast<const char*>(last) - utf8Path.data());
     const std::string_view name = slash == std::string_view::npos ? utf8Path : utf8Path.substr(slash + 1);
-    if (name.size() >= h.namesBySize.size())
-        return false;
-    const std::vector<std::string>& sameSize = h.namesBySize[name.size()];
-    if (std::none_of(sameSize.begin(), sameSize.end(),
-                     [name](const std::string& held) { return NameMatches(held, name); }))
-        return false;
+    std::string& lower = h.lowerName;
+    lower.assign(name);
+    for (char& c : lower)
+        c = LowerAscii(c);
+    if (h.exactNames.find(std::string_view(lower)) == h.exactNames.end())
+    {
+        if (name.size() >= h.namesBySize.size())
+            return false;
+        const std::vector<std::string>& sameSize = h.namesBySize[name.size()];
+        if (std::none_of(sameSize.begin(), sameSize.end(),
+                         [name](const std::string& held) { return NameMatches(held, name); }))
+            return false;
+    }
     const std::string_view parent =
         slash == std::string_view::npos ? std::string_view() : utf8Path.substr(0, slash == 0 ? 1 : slash);
     auto folder = std::find(h.folders.begin(), h.folders.end(), parent);
@@ -150,10 +175,7 @@ bool KeyOf(const Holding& h, std::string_view utf8Path, std::string& key)
     }
     key.assign(*folder);
     key += '/';
-    const std::size_t start = key.size();
-    key.append(name);
-    for (std::size_t i = start; i < key.size(); ++i)
-        key[i] = LowerAscii(key[i]);
+    key.append(lower);
     return true;
 }
 
@@ -172,9 +194,15 @@ CHeldWorkFiles::CHeldWorkFiles(const std::string& folderUtf8, const std::vector<
         return;
     h.active = m_active = true;
     h.folders.assign(1, NormalFolder(folderUtf8));
+    h.exactNames.clear();
     h.namesBySize.clear();
     for (const std::string& n : names)
     {
+        if (n.find('?') == std::string::npos)
+        {
+            h.exactNames.insert(Lower(n));
+            continue;
+        }
         if (h.namesBySize.size() <= n.size())
             h.namesBySize.resize(n.size() + 1);
         h.namesBySize[n.size()].push_back(Lower(n));
@@ -192,6 +220,7 @@ CHeldWorkFiles::~CHeldWorkFiles()
     const std::lock_guard<std::mutex> lock(h.mutex);
     h.active = false;
     h.files.clear();
+    h.exactNames.clear();
     h.namesBySize.clear();
 }
 
@@ -220,7 +249,7 @@ bool FlushHeld(std::string& err)
     // In the order they were written, so that the folder's files are dated
     // in the order the run wrote them (a global model's plant matrices
     // before its own).
-    std::vector<std::map<std::string, HeldFile>::iterator> pending;
+    std::vector<std::unordered_map<std::string, HeldFile>::iterator> pending;
     for (auto it = h.files.begin(); it != h.files.end(); ++it)
         if (it->second.pending)
             pending.push_back(it);
@@ -281,10 +310,18 @@ void KeepWithinTotalLimit(Holding& h, const std::string& keep)
 {
     for (;;)
     {
+        // Every file's size counted as its own bounds the bytes held: within
+        // the limit, no file goes (the common case, asked at every write).
+        std::size_t upper = 0;
+        for (const auto& [key, file] : h.files)
+            upper += file.bytes->size();
+        if (upper <= kHeldTotalLimit)
+            return;
         // Bytes two names share (a copy made in memory: the base case's
         // matrix and the matrix it was copied from) are held once.
         std::size_t total = 0;
         std::vector<const std::string*> counted;
+        counted.reserve(h.files.size());
         for (const auto& [key, file] : h.files)
             if (std::find(counted.begin(), counted.end(), file.bytes.get()) == counted.end())
             {
@@ -620,10 +657,15 @@ std::vector<std::string> PendingNames()
 {
     Holding& h = TheHolding();
     const std::lock_guard<std::mutex> lock(h.mutex);
-    std::vector<std::string> names;
+    // In the order of their keys.
+    std::vector<const std::string*> keys;
     for (const auto& [key, file] : h.files)
         if (file.pending)
-            names.push_back(key.substr(key.rfind('/') + 1));
+            keys.push_back(&key);
+    std::sort(keys.begin(), keys.end(), [](const std::string* a, const std::string* b) { return *a < *b; });
+    std::vector<std::string> names;
+    for (const std::string* key : keys)
+        names.push_back(key->substr(key->rfind('/') + 1));
     return names;
 }
 

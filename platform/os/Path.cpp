@@ -810,25 +810,41 @@ BOOL FindFileInFolder(const CString& folder, const CString& name, CString& actua
     // A bare name, as nearly every look-up gives, is looked up without being
     // taken apart, in the folder converted once for the look-ups there that
     // follow (a run looks in its model folder hundreds of times).
-    if (!path.empty() && path != "." && path.find_first_of("\\/") == std::string::npos)
+    // (The separators looked for one at a time: a search for either of the
+    // two looks for both at every character.)
+    if (!path.empty() && path != "." && path.find('/') == std::string::npos && path.find('\\') == std::string::npos)
     {
         struct LastFolder
         {
             std::string given, utf8, held;
             bool kept = false;
         };
-        thread_local LastFolder last;
-        if (!last.kept || folder.str() != last.given)
+        // The last few folders looked in: a run's look-ups go back and forth
+        // between its model folder and its run folders.
+        constexpr std::size_t kKeptFolders = 4;
+        thread_local LastFolder kept[kKeptFolders];
+        thread_local std::size_t next = 0;
+        const std::string& given = folder.str();
+        LastFolder* hit = nullptr;
+        for (LastFolder& k : kept)
+            if (k.kept && k.given == given)
+            {
+                hit = &k;
+                break;
+            }
+        if (hit == nullptr)
         {
+            hit = &kept[next];
+            next = (next + 1) % kKeptFolders;
             // Only a folder already in this system's form is kept: the
             // conversion of another depends on the environment.
-            const std::string& given = folder.str();
-            last.kept = given.find('\\') == std::string::npos && given.find("//") == std::string::npos &&
+            hit->kept = given.find('\\') == std::string::npos && given.find("//") == std::string::npos &&
                         given.find(':') == std::string::npos;
-            if (last.kept)
-                last.given = given;
-            last.utf8 = PathToUtf8(folder);
+            if (hit->kept)
+                hit->given = given;
+            hit->utf8 = PathToUtf8(folder);
         }
+        LastFolder& last = *hit;
         // A work file the run holds in memory is there as the name spells it.
         last.held.assign(last.utf8);
         if (!last.held.empty() && last.held.back() != '/')

@@ -20,6 +20,7 @@
 #include <ctime>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 
 using quor_os::EqualNoCase;
@@ -115,7 +116,9 @@ struct Op
         DeleteKey
     };
     Kind kind;
-    Path path;
+    // Shared by the changes under one key (the program sets its options one
+    // value at a time, most of them under the same key).
+    std::shared_ptr<const Path> path;
     std::string name;
     DWORD type = REG_NONE;
     std::string data;
@@ -194,13 +197,13 @@ void Apply(Key& root, const Op& op)
 {
     switch (op.kind)
     {
-    case Op::SetValue: SetValueIn(*MakeKey(root, op.path), op.name, op.type, op.data); break;
+    case Op::SetValue: SetValueIn(*MakeKey(root, *op.path), op.name, op.type, op.data); break;
     case Op::DeleteValue:
-        if (Key* k = FindKey(root, op.path))
+        if (Key* k = FindKey(root, *op.path))
             RemoveValue(*k, op.name);
         break;
-    case Op::CreateKey: MakeKey(root, op.path); break;
-    case Op::DeleteKey: RemoveKey(root, op.path); break;
+    case Op::CreateKey: MakeKey(root, *op.path); break;
+    case Op::DeleteKey: RemoveKey(root, *op.path); break;
     }
 }
 
@@ -727,6 +730,22 @@ CString SettingsLoadStatus::Describe() const
     return s;
 }
 
+namespace
+{
+// The parts of a path, those of the path split last on this thread shared.
+std::shared_ptr<const Path> SharedParts(const CString& path)
+{
+    thread_local std::string text;
+    thread_local std::shared_ptr<const Path> parts;
+    if (parts == nullptr || text != path.str())
+    {
+        parts = std::make_shared<const Path>(SplitSettingsPath(path));
+        text = path.str();
+    }
+    return parts;
+}
+} // namespace
+
 std::vector<std::string> SplitSettingsPath(const CString& path)
 {
     std::vector<std::string> parts;
@@ -852,14 +871,14 @@ BOOL CSettingsStore::KeyExists(SettingsHive hive, const CString& path)
 BOOL CSettingsStore::CreateKey(SettingsHive hive, const CString& path, BOOL* pCreated)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    Path parts = SplitSettingsPath(path);
-    if (!ValidPath(parts))
+    std::shared_ptr<const Path> parts = SharedParts(path);
+    if (!ValidPath(*parts))
         return FALSE;
     Hive& h = LoadedHive(hive);
     bool created = false;
-    h.Make(path, parts, &created);
+    h.Make(path, *parts, &created);
     if (created)
-        h.journal.push_back(Op{Op::CreateKey, parts, {}, REG_NONE, {}});
+        h.journal.push_back(Op{Op::CreateKey, std::move(parts), {}, REG_NONE, {}});
     if (pCreated)
         *pCreated = created;
     return TRUE;
@@ -868,12 +887,12 @@ BOOL CSettingsStore::CreateKey(SettingsHive hive, const CString& path, BOOL* pCr
 BOOL CSettingsStore::DeleteKey(SettingsHive hive, const CString& path)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    Path parts = SplitSettingsPath(path);
+    std::shared_ptr<const Path> parts = SharedParts(path);
     Hive& h = LoadedHive(hive);
     h.Forget();
-    if (!RemoveKey(h.root, parts))
+    if (!RemoveKey(h.root, *parts))
         return FALSE;
-    h.journal.push_back(Op{Op::DeleteKey, parts, {}, REG_NONE, {}});
+    h.journal.push_back(Op{Op::DeleteKey, std::move(parts), {}, REG_NONE, {}});
     return TRUE;
 }
 
@@ -905,11 +924,11 @@ BOOL CSettingsStore::SetValue(SettingsHive hive, const CString& path, const CStr
                               const std::string& data)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    Path parts = SplitSettingsPath(path);
-    if (!ValidPath(parts))
+    std::shared_ptr<const Path> parts = SharedParts(path);
+    if (!ValidPath(*parts))
         return FALSE;
     Hive& h = LoadedHive(hive);
-    SetValueIn(*h.Make(path, parts), name.str(), type, data);
+    SetValueIn(*h.Make(path, *parts), name.str(), type, data);
     h.journal.push_back(Op{Op::SetValue, std::move(parts), name.str(), type, data});
     return TRUE;
 }
@@ -932,9 +951,9 @@ BOOL CSettingsStore::GetValue(SettingsHive hive, const CString& path, const CStr
 BOOL CSettingsStore::DeleteValue(SettingsHive hive, const CString& path, const CString& name)
 {
     std::lock_guard<std::recursive_mutex> lock(m_mutex);
-    Path parts = SplitSettingsPath(path);
+    std::shared_ptr<const Path> parts = SharedParts(path);
     Hive& h = LoadedHive(hive);
-    Key* k = FindKey(h.root, parts);
+    Key* k = FindKey(h.root, *parts);
     if (!k || !RemoveValue(*k, name.str()))
         return FALSE;
     h.journal.push_back(Op{Op::DeleteValue, std::move(parts), name.str(), REG_NONE, {}});

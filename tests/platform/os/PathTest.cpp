@@ -14,6 +14,8 @@
 #include <ctime>
 #include <fstream>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -161,6 +163,27 @@ TEST(Path, EachLookUpAnswersForTheFolderItIsGiven)
             EXPECT_EQ(actual, look.found) << look.name;
         }
     }
+
+    // More folders in turn than the look-ups keep converted: each still
+    // answers with its own file's spelling.
+    std::vector<CString> folders;
+    for (int i = 0; i < 6; ++i)
+    {
+        const std::string sub = "/f" + std::to_string(i);
+        ASSERT_TRUE(MakeDirectories(PathFromUtf8(dir.str() + sub)));
+        Touch(dir / (sub.substr(1) + "/Own-" + std::to_string(i) + ".DAT"));
+        folders.push_back(PathFromUtf8(dir.str() + sub));
+    }
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 6; ++i)
+        {
+            CString actual;
+            const std::string own = "own-" + std::to_string(i) + ".dat";
+            const std::string other = "own-" + std::to_string((i + 1) % 6) + ".dat";
+            ASSERT_TRUE(FindFileInFolder(folders[i], own.c_str(), actual)) << i;
+            EXPECT_EQ(actual, CString(("Own-" + std::to_string(i) + ".DAT").c_str()));
+            EXPECT_FALSE(FindFileInFolder(folders[i], other.c_str(), actual)) << i;
+        }
 
     CString actual;
     {
