@@ -42,6 +42,16 @@
 namespace
 {
 
+// A row block's cell as text: its kind, its integer, its number's bits and
+// its text, so that rows compare bit for bit.
+std::string CellBits(const CDbRowBlock::CCell& cell)
+{
+    uint64_t bits = 0;
+    std::memcpy(&bits, &cell.number, sizeof bits);
+    return std::to_string(cell.kind) + ":" + std::to_string(cell.integer) + ":" + std::to_string(bits) + ":" +
+           std::string(cell.text) + "|";
+}
+
 CReportData SampleData()
 {
     CReportData data;
@@ -915,11 +925,7 @@ TEST(ReportQueries, AFlatSelectionGivesTheStoredQuerysRowsOfTheCase)
             std::string row;
             for (int c = 0; c < block.GetFieldCount(); ++c)
             {
-                const CDbRowBlock::CCell cell = block.CellAt(r, c);
-                uint64_t bits = 0;
-                std::memcpy(&bits, &cell.number, sizeof bits);
-                row += std::to_string(cell.kind) + ":" + std::to_string(cell.integer) + ":" + std::to_string(bits) +
-                       ":" + std::string(cell.text) + "|";
+                row += CellBits(block.CellAt(r, c));
             }
             rows.push_back(row);
         }
@@ -1161,11 +1167,7 @@ TEST(ReportQueries, AGroupedSectionSumsTheStoredQuerysRowsInTheirOrder)
             {
                 const int c = block.GetFieldIndex(column);
                 EXPECT_GE(c, 0) << column.str();
-                const CDbRowBlock::CCell cell = block.CellAt(r, c);
-                uint64_t bits = 0;
-                std::memcpy(&bits, &cell.number, sizeof bits);
-                row += std::to_string(cell.kind) + ":" + std::to_string(cell.integer) + ":" + std::to_string(bits) +
-                       ":" + std::string(cell.text) + "|";
+                row += CellBits(block.CellAt(r, c));
             }
             rows.push_back(row);
         }

@@ -86,6 +86,27 @@ protected:
         }
         return expected[0];
     }
+    // Solves and recurses until the passes end, each pass's messages and
+    // files noted in `written`; with bWorkbookWritten the tables' workbook
+    // is marked rewritten before each pass.
+    void RecurseToTheEnd(bool bWorkbookWritten, std::vector<std::string>& written)
+    {
+        for (int pass = 1; pass < 30 && Exists("recurse.dat"); ++pass)
+        {
+            EXPECT_EQ(Solve(false).result, 1);
+            if (bWorkbookWritten)
+            {
+                const std::filesystem::path workbook = Folder() / "Tables.xlsx";
+                std::filesystem::last_write_time(workbook,
+                                                 std::filesystem::last_write_time(workbook) + std::chrono::seconds(2));
+            }
+            ClearEngineMessages();
+            EXPECT_EQ(Recurse("    ").result, 0) << MessageText();
+            written.push_back(MessageText());
+            for (const char* file : {"recurse.dat", "case.fil", "Recursion.fil"})
+                written.push_back(Exists(file) ? Read(file) : std::string("(none)"));
+        }
+    }
 };
 
 } // namespace
@@ -925,21 +946,7 @@ TEST_F(PeriodicModel, ThePassesTakeTheAnswersOfTheGenerationBeforeWhileTheyStand
         EXPECT_EQ(Recurse("    ").result, 0) << MessageText();
         g_tableRequests = 0;
         g_formulaCounts = 0;
-        for (int pass = 1; pass < 30 && Exists("recurse.dat"); ++pass)
-        {
-            EXPECT_EQ(Solve(false).result, 1);
-            if (workbookWritten)
-            {
-                const std::filesystem::path workbook = Folder() / "Tables.xlsx";
-                std::filesystem::last_write_time(workbook,
-                                                 std::filesystem::last_write_time(workbook) + std::chrono::seconds(2));
-            }
-            ClearEngineMessages();
-            EXPECT_EQ(Recurse("    ").result, 0) << MessageText();
-            p.written.push_back(MessageText());
-            for (const char* file : {"recurse.dat", "case.fil", "Recursion.fil"})
-                p.written.push_back(Exists(file) ? Read(file) : std::string("(none)"));
-        }
+        RecurseToTheEnd(workbookWritten, p.written);
         p.requests = g_tableRequests;
         p.generations = g_formulaCounts;
         std::filesystem::remove_all(Folder());
@@ -1003,21 +1010,7 @@ TEST_F(PeriodicModel, ACasesPassesTakeTheTablesItsEntrysCheckRead)
         EXPECT_EQ(Solve().result, 1);
         EXPECT_EQ(Recurse("    ").result, 0) << MessageText();
         g_tableRequests = 0;
-        for (int pass = 1; pass < 30 && Exists("recurse.dat"); ++pass)
-        {
-            EXPECT_EQ(Solve(false).result, 1);
-            if (workbookWritten)
-            {
-                const std::filesystem::path workbook = Folder() / "Tables.xlsx";
-                std::filesystem::last_write_time(workbook,
-                                                 std::filesystem::last_write_time(workbook) + std::chrono::seconds(2));
-            }
-            ClearEngineMessages();
-            EXPECT_EQ(Recurse("    ").result, 0) << MessageText();
-            p.written.push_back(MessageText());
-            for (const char* file : {"recurse.dat", "case.fil", "Recursion.fil"})
-                p.written.push_back(Exists(file) ? Read(file) : std::string("(none)"));
-        }
+        RecurseToTheEnd(workbookWritten, p.written);
         p.passRequests = g_tableRequests;
         ClearCurrentCase();
         std::filesystem::remove_all(Folder());
