@@ -83,6 +83,9 @@ std::shared_ptr<const CModelSettingValues> CopyUnlessHeld(const CModelSettingVal
 {
     if (last && last->HoldsValuesOf(settings))
         return last;
+    // The copy is the writer's alone: the settings' change count, which
+    // vouches for the host's kept answers, does not move for it.
+    const CSettingItem::CUncountedCopy uncounted;
     return std::make_shared<const CModelSettingValues>(settings);
 }
 } // namespace

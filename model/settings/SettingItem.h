@@ -84,9 +84,22 @@ public:
 
     // A count that moves whenever any item of any list is made or takes
     // another value (a number's bits, a text's bytes, a date's status or
-    // bits): two equal counts mean that no setting of the process has
-    // changed in between.
+    // bits), outside a CUncountedCopy: two equal counts mean that no setting
+    // of the process has changed in between.
     static std::uint64_t ValueChanges() { return s_valueChanges.load(std::memory_order_relaxed); }
+
+    // While one lives, the items its thread makes and the values they take
+    // leave the count as it is: for a copy of a record kept aside, which no
+    // reader of the count looks at and nothing changes once it is made. The
+    // records the count vouches for are never made under one.
+    class CUncountedCopy
+    {
+    public:
+        CUncountedCopy() { ++t_nUncounted; }
+        ~CUncountedCopy() { --t_nUncounted; }
+        CUncountedCopy(const CUncountedCopy&) = delete;
+        CUncountedCopy& operator=(const CUncountedCopy&) = delete;
+    };
 
 protected:
     // The item as one of class T (a class without subclasses), or null: its
@@ -101,7 +114,11 @@ protected:
     // Appends the item to pOwner (when not null).
     CSettingItem(CSettingItemList* pOwner, int nGroup, CSettingName name, int nPage);
 
-    static void NoteValueChange() { s_valueChanges.fetch_add(1, std::memory_order_relaxed); }
+    static void NoteValueChange()
+    {
+        if (t_nUncounted == 0)
+            s_valueChanges.fetch_add(1, std::memory_order_relaxed);
+    }
     // The value stored; the change noted when its bytes differ.
     template <class T>
     static void Store(T& value, const T& next)
@@ -126,6 +143,8 @@ protected:
 
 private:
     static inline std::atomic<std::uint64_t> s_valueChanges{0};
+    // The CUncountedCopy scopes open on this thread.
+    static inline thread_local int t_nUncounted = 0;
     CString m_strOwnName;   // the name, unless the item refers to a shared one
     const CString* m_pName; // the name: m_strOwnName or the shared one
     int m_nPage;

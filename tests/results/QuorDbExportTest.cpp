@@ -326,6 +326,26 @@ TEST_F(ExportFixture, ACaseSharesTheLastCasesSettingsCopyUntilOneChanges)
     EXPECT_EQ(passes + 1, alone.Settings().m_MAXPASS.GetValue());
 }
 
+// A case's settings copy is the writer's own: taking one leaves the settings'
+// change count as it is (the host's kept answers go by it), while a change of
+// the model's settings still moves it.
+TEST_F(ExportFixture, TakingASettingsCopyLeavesTheChangeCountAsItIs)
+{
+    auto before = CSettingItem::ValueChanges();
+    CResultsContext first(m_export, CResultsContext::ForCase{});
+    first.TakeSettingsSnapshot(&m_export);
+    EXPECT_EQ(before, CSettingItem::ValueChanges());
+    EXPECT_TRUE(first.Settings().HoldsValuesOf(m_model.m_settings));
+
+    m_model.m_settings.m_MAXPASS.SetValue(m_model.m_settings.m_MAXPASS.GetValue() + 1);
+    EXPECT_NE(before, CSettingItem::ValueChanges());
+    before = CSettingItem::ValueChanges();
+    CResultsContext second(m_export, CResultsContext::ForCase{});
+    second.TakeSettingsSnapshot(&m_export);
+    EXPECT_NE(&first.Settings(), &second.Settings());
+    EXPECT_EQ(before, CSettingItem::ValueChanges());
+}
+
 // The engine writes the classic cache again for every case: a summary read
 // before is the one held only while the file holds the same bytes, and one
 // read from the per-case form in between is never taken for the classic one.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace
@@ -137,6 +138,36 @@ TEST(SettingItem, TypedSettersReportChanges)
     EXPECT_TRUE(r.dbl.SetValue(nan));
     EXPECT_TRUE(r.dbl.SetValue(nan));
     EXPECT_TRUE(std::isnan(r.dbl.GetValue()));
+}
+
+// The change count moves for every item made and every value changed, except
+// on a thread inside a CUncountedCopy scope (nested ones too); another
+// thread's changes meanwhile still count.
+TEST(SettingItem, TheChangeCountLeavesOutWhatAnUncountedScopeMakes)
+{
+    auto before = CSettingItem::ValueChanges();
+    auto record = std::make_unique<SmallRecord>();
+    EXPECT_NE(before, CSettingItem::ValueChanges());
+    {
+        const CSettingItem::CUncountedCopy outer;
+        before = CSettingItem::ValueChanges();
+        {
+            const CSettingItem::CUncountedCopy inner;
+            SmallRecord copy;
+            copy.num.SetValue(12);
+        }
+        SmallRecord copy;
+        copy.str.SetValue("xyz");
+        EXPECT_EQ(before, CSettingItem::ValueChanges());
+        std::thread([] { SmallRecord other; }).join();
+        EXPECT_NE(before, CSettingItem::ValueChanges());
+    }
+    before = CSettingItem::ValueChanges();
+    record->num.SetValue(13);
+    EXPECT_NE(before, CSettingItem::ValueChanges());
+    before = CSettingItem::ValueChanges();
+    SmallRecord after;
+    EXPECT_NE(before, CSettingItem::ValueChanges());
 }
 
 TEST(SettingItem, DateTimeZeroTextAndHalfSecondRule)
