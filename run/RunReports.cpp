@@ -31,6 +31,8 @@
 #include <tuple>
 #include <vector>
 
+#include <pugixml.hpp>
+
 #include <dirent.h>
 
 namespace
@@ -198,6 +200,14 @@ bool SelectsNoReport(const std::string& xml)
     return none;
 }
 
+// A copy of a read selection's element under `parent`: the nodes its text
+// would give when read again, without writing and reading that text.
+CXmlElement AppendElementCopy(const CXmlElement& parent, const CXmlElement& element)
+{
+    pugi::xml_node copy = pugi::xml_node(parent.Internal()).append_copy(pugi::xml_node(element.Internal()));
+    return CXmlElement(copy.internal_object());
+}
+
 // The run's selection text of the selections; false (with `error`) when one
 // cannot be read.
 bool RunSelectionText(const CQuorModelFile& model, const std::string& modelXml, CQuorModelFile* local,
@@ -222,9 +232,7 @@ bool RunSelectionText(const CQuorModelFile& model, const std::string& modelXml, 
     }
     CXmlDocument run;
     CXmlElement root = run.Create("AllPlants");
-    CXmlElement plant = root.AppendRawXml(selection.GetRoot().GetOuterXml(), &error);
-    if (plant.IsNull())
-        return false;
+    CXmlElement plant = AppendElementCopy(root, selection.GetRoot());
     plant.SetAttribute("PlantType", model.IsGlobal() ? "Global" : "Local");
     if (local)
     {
@@ -235,11 +243,10 @@ bool RunSelectionText(const CQuorModelFile& model, const std::string& modelXml, 
                     " cannot be read: " + localSelection.GetLastError().Describe();
             return false;
         }
-        CXmlElement localPlant = root.AppendRawXml(localSelection.GetRoot().GetOuterXml(), &error);
-        if (localPlant.IsNull())
-            return false;
+        CXmlElement localPlant = AppendElementCopy(root, localSelection.GetRoot());
         localPlant.SetAttribute("PlantType", "Local");
     }
+    error.Empty();
     text = run.SaveToString();
     const std::lock_guard<std::mutex> lock(g_runSelectionMutex);
     g_runSelectionMade = CRunSelectionText{model.IsGlobal(), local != nullptr, modelXml, localXml, text};

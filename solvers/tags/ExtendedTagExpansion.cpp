@@ -2,9 +2,11 @@
 // names into base, period and plant parts.
 #include "formats/ModelType.h"
 #include "solvers/tags/ExtendedTagProcessor.h"
-#include "platform/afx/NameLists.h"
 
-#include <initializer_list>
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string_view>
 
 namespace
 {
@@ -16,6 +18,42 @@ bool AllDigits(const CString& text)
         if (c < '0' || c > '9')
             return false;
     return true;
+}
+
+// A name's first four letters as one number, to look them up among the
+// prefixes that take a material after them.
+constexpr std::uint32_t PrefixKey(std::string_view name)
+{
+    std::uint32_t key = 0;
+    for (int i = 0; i < 4; ++i)
+        key = key << 8 | static_cast<unsigned char>(name[i]);
+    return key;
+}
+
+template <std::size_t N>
+constexpr std::array<std::uint32_t, N> SortedPrefixKeys(const std::array<std::string_view, N>& prefixes)
+{
+    std::array<std::uint32_t, N> keys{};
+    for (std::size_t i = 0; i < N; ++i)
+        keys[i] = PrefixKey(prefixes[i]);
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
+// The columns whose four-letter prefix is followed by a material, then the
+// period or plant suffix.
+constexpr auto kColumnMaterialPrefixes = SortedPrefixKeys(std::to_array<std::string_view>(
+    {"ABUY", "ASEL", "BVBL", "BWBL", "CDEC", "CINC", "dCAP", "FBLN", "IDEF", "IEXC", "IPRC", "ICST", "qVBL", "QVBL",
+     "QWBL", "qWBL", "uCAP", "uLIM", "dLIM", "Etnv", "Eflo", "Esta", "Epin", "Epou", "Esxp", "XVBL", "Edoi", "Edui"}));
+// The same of rows.
+constexpr auto kRowMaterialPrefixes = SortedPrefixKeys(std::to_array<std::string_view>(
+    {"ABUY", "ASEL", "BCAP", "CCAP", "DBAL", "ECAP", "EVBL", "EWBL", "Eflo", "Eone", "EOPN", "Eout", "Etnv", "Gemp",
+     "Lhld", "Lemx", "NINV", "RBAL", "RVBL", "RWBL", "UBAL", "VBAL", "WBAL", "ZLIM", "XINV", "eVBL", "eWBL", "EINV"}));
+
+template <std::size_t N>
+bool HasPrefixAmong(std::string_view name, const std::array<std::uint32_t, N>& keys)
+{
+    return name.size() >= 4 && std::binary_search(keys.begin(), keys.end(), PrefixKey(name));
 }
 
 // Appends ":" and a part only when the part's position lies inside the name.
@@ -173,8 +211,7 @@ CString CExtendedTagProcessor::ExpandColumnTag(int modelType, const CString& nam
     if (L == 0)
         return name;
     TagBuilder b(name);
-    const CString prefix = name.Left(4);
-    const CString prefix7 = name.Left(7);
+    const std::string_view text = name.str();
     const char first = name[0];
     const bool global = IsGlobalModelType(modelType);
 
@@ -200,9 +237,9 @@ CString CExtendedTagProcessor::ExpandColumnTag(int modelType, const CString& nam
         return b.Tag();
     };
 
-    if (prefix == "PURC" || (prefix == "SELL" && !global))
-        return prefixAndMaterial(prefix);
-    if (global && name.Left(3) == "SEL")
+    if (text.starts_with("PURC") || (text.starts_with("SELL") && !global))
+        return prefixAndMaterial(name.Left(4));
+    if (global && text.starts_with("SEL"))
     {
         b.Start("SEL");
         if (b.Has(3))
@@ -216,13 +253,11 @@ CString CExtendedTagProcessor::ExpandColumnTag(int modelType, const CString& nam
             b.Add(PlantPart(b.At(8, 1), expand));
         return b.Tag();
     }
-    if (OneOf(prefix, {"ABUY", "ASEL", "BVBL", "BWBL", "CDEC", "CINC", "dCAP", "FBLN", "IDEF", "IEXC",
-                       "IPRC", "ICST", "qVBL", "QVBL", "QWBL", "qWBL", "uCAP", "uLIM", "dLIM", "Etnv",
-                       "Eflo", "Esta", "Epin", "Epou", "Esxp", "XVBL", "Edoi", "Edui"}))
-        return prefixAndMaterial(prefix);
-    if (prefix == "ASUP")
+    if (HasPrefixAmong(text, kColumnMaterialPrefixes))
+        return prefixAndMaterial(name.Left(4));
+    if (text.starts_with("ASUP"))
     {
-        b.Start(prefix);
+        b.Start("ASUP");
         if (b.Has(4))
             b.Add(Material(b.At(4, 3), expand));
         ResolvedLeft = b.Tag();
@@ -232,18 +267,18 @@ CString CExtendedTagProcessor::ExpandColumnTag(int modelType, const CString& nam
             b.Add(PeriodPart(b.At(8, 1), expand));
         return b.Tag();
     }
-    if (prefix7 == "OBJFN00" || prefix7 == "Epencol" || prefix7 == "Epentrg")
+    if (text.starts_with("OBJFN00") || text.starts_with("Epencol") || text.starts_with("Epentrg"))
     {
-        b.Start(prefix7);
+        b.Start(name.Left(7));
         ResolvedLeft = b.Tag();
         b.Append(ExpandPeriodPlantSuffix(modelType, name, expand));
         return b.Tag();
     }
-    if (name == "XPSPAN" || name == "XPENALTY")
+    if (text == "XPSPAN" || text == "XPENALTY")
         return name;
     if (first == 'Q' && L > 9)
         return ExpandQForm(modelType, name, expand, FALSE);
-    if (CString("BDGNQRUVXZudnx").Find(first) >= 0)
+    if (std::string_view("BDGNQRUVXZudnx").find(first) != std::string_view::npos)
     {
         if (L > 9)
             return name;
@@ -269,8 +304,8 @@ CString CExtendedTagProcessor::ExpandColumnTag(int modelType, const CString& nam
     }
     if (first != 'S')
     {
-        if (prefix == "CCAP" || prefix == "INVT")
-            return prefixAndMaterial(prefix);
+        if (text.starts_with("CCAP") || text.starts_with("INVT"))
+            return prefixAndMaterial(name.Left(4));
         return name;
     }
     if (L > 9)
@@ -294,9 +329,7 @@ CString CExtendedTagProcessor::ExpandRowTag(int modelType, const CString& name, 
     if (L == 0)
         return name;
     TagBuilder b(name);
-    const CString prefix = name.Left(4);
-    const CString prefix5 = name.Left(5);
-    const CString prefix7 = name.Left(7);
+    const std::string_view text = name.str();
     const char first = name[0];
     const bool global = IsGlobalModelType(modelType);
 
@@ -308,53 +341,52 @@ CString CExtendedTagProcessor::ExpandRowTag(int modelType, const CString& name, 
         ResolvedLeft = b.Tag();
     };
 
-    if (OneOf(prefix, {"ABUY", "ASEL", "BCAP", "CCAP", "DBAL", "ECAP", "EVBL", "EWBL", "Eflo", "Eone",
-                       "EOPN", "Eout", "Etnv", "Gemp", "Lhld", "Lemx", "NINV", "RBAL", "RVBL", "RWBL",
-                       "UBAL", "VBAL", "WBAL", "ZLIM", "XINV", "eVBL", "eWBL", "EINV"}))
+    if (HasPrefixAmong(text, kRowMaterialPrefixes))
     {
-        prefixAndMaterial(prefix, 4);
+        prefixAndMaterial(name.Left(4), 4);
         b.Append(ExpandPeriodPlantSuffix(modelType, name, expand));
         return b.Tag();
     }
-    if (prefix == "ASUP" || prefix == "ESEL")
+    const bool supply = text.starts_with("ASUP");
+    if (supply || text.starts_with("ESEL"))
     {
-        prefixAndMaterial(prefix, 4);
+        prefixAndMaterial(name.Left(4), 4);
         if (L >= 8)
         {
             const CString x = b.At(7, 1);
             if (modelType == MODELTYPE_PERIODIC)
                 b.Add(PeriodPart(x, expand));
             else
-                b.Add(prefix == "ASUP" ? PlantPart(x, expand) : MarketPart(x, expand));
+                b.Add(supply ? PlantPart(x, expand) : MarketPart(x, expand));
         }
         if (L > 8)
             b.Add(PeriodPart(b.At(8, 1), expand));
         return b.Tag();
     }
-    if (prefix5 == "OBJFN" && L > 5)
+    if (text.starts_with("OBJFN") && L > 5)
     {
-        b.Start(prefix7);
+        b.Start(name.Left(7));
         ResolvedLeft = b.Tag();
         b.Append(ExpandPeriodPlantSuffix(modelType, name, expand));
         return b.Tag();
     }
-    if (prefix5 == "EPURC" && ((L == 8 && modelType == MODELTYPE_GLOBAL) || L == 9))
+    if (text.starts_with("EPURC") && ((L == 8 && modelType == MODELTYPE_GLOBAL) || L == 9))
     {
-        prefixAndMaterial(prefix5, 5);
+        prefixAndMaterial("EPURC", 5);
         if (L == 9)
             b.Add(PeriodPart(b.At(8, 1), expand));
         return b.Tag();
     }
-    if (prefix7 == "Epenrow" || prefix7 == "Epentrg")
+    if (text.starts_with("Epenrow") || text.starts_with("Epentrg"))
     {
-        b.Start(prefix7);
+        b.Start(name.Left(7));
         ResolvedLeft = b.Tag();
         b.Append(ExpandPeriodPlantSuffix(modelType, name, expand));
         return b.Tag();
     }
-    if (OneOf(name, {"MINOBJ", "OBJFN", "XPSPAN", "XPENALTY"}))
+    if (text == "MINOBJ" || text == "OBJFN" || text == "XPSPAN" || text == "XPENALTY")
         return name;
-    if (name.Left(2) == "et" && L >= 8 && global && name.Find('.', 2) >= 2)
+    if (text.starts_with("et") && L >= 8 && global && name.Find('.', 2) >= 2)
     {
         b.Start("et");
         b.Add(Material(b.At(2, 3), expand));
@@ -368,7 +400,7 @@ CString CExtendedTagProcessor::ExpandRowTag(int modelType, const CString& name, 
     }
     if ((first == 'Q' || first == 'R') && L >= 10)
         return ExpandQForm(modelType, name, expand, TRUE);
-    if (CString("NXELGRQZ").Find(first) >= 0 || first == 'e')
+    if (std::string_view("NXELGRQZe").find(first) != std::string_view::npos)
     {
         if (L > 9)
             return name;

@@ -11,6 +11,7 @@
 #include "model/settings/ModelSettingValues.h"
 #include "reports/CaseComparison.h"
 #include "reports/ReportGenerator.h"
+#include "platform/xml/XmlDocument.h"
 
 #include "tests/support/AppStateGuard.h"
 #include "tests/support/TempFolder.h"
@@ -256,6 +257,38 @@ TEST(RunReportsTest, TheRunSelectionFollowsTheModelsSelection)
     EXPECT_NE(changed.find("Marked=\"yes\""), std::string::npos) << changed;
     model.SetReportConfigurationXml(original);
     EXPECT_EQ(written(), first);
+}
+
+// The model's selection reaches the run's file with every node it holds
+// (comments, CDATA, instructions, escapes, a text of spaces), as its text
+// written out and read back under the run's element would give it.
+TEST(RunReportsTest, TheRunSelectionKeepsEveryNodeOfTheModelsSelection)
+{
+    testsupport::TempFolder folder("selectionnodes");
+    CQuorModelFile model;
+    const std::string original = ModelReportSelectionXml(model);
+    const size_t end = original.rfind("</");
+    ASSERT_NE(end, std::string::npos);
+    std::string marked = original;
+    marked.insert(end, "<!-- kept --><Note Say=\"a &amp; b &lt; c\">x<![CDATA[<raw> & ]]>y<?pi data?></Note>"
+                       "<Blank>  </Blank><Mixed>\n  <Inner/>\n</Mixed>");
+    model.SetReportConfigurationXml(marked);
+
+    CXmlDocument selection;
+    ASSERT_TRUE(selection.LoadFromString(ModelReportSelectionXml(model)));
+    CXmlDocument expected;
+    CXmlElement plant = expected.Create("AllPlants").AppendRawXml(selection.GetRoot().GetOuterXml());
+    ASSERT_FALSE(plant.IsNull());
+    plant.SetAttribute("PlantType", "Local");
+
+    const CString path((folder.path() / "QuorReports.xml").string().c_str());
+    CString error;
+    ASSERT_TRUE(WriteRunReportSelectionFile(model, path, error)) << error.str();
+    std::ifstream in(path.str());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, expected.SaveToString());
+    EXPECT_NE(text.find("<![CDATA[<raw> & ]]>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<!-- kept -->"), std::string::npos) << text;
 }
 
 // The selection file the reports written ahead were chosen by becomes the

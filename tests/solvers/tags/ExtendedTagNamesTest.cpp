@@ -85,6 +85,26 @@ TEST_F(ExtendedTagNames, ColumnAndRowNamesExpandToExtendedTags)
         EXPECT_EQ(p.ExpandRowTag(c.modelType, c.name, TRUE), c.expected) << c.name;
 }
 
+// Every four-letter prefix that takes a material expands as one, and names
+// that only come near one (a letter off, too short) keep their form.
+TEST_F(ExtendedTagNames, MaterialPrefixesExpandEachAndNoOther)
+{
+    for (const char* prefix : {"ABUY", "ASEL", "BVBL", "BWBL", "CDEC", "CINC", "dCAP", "FBLN", "IDEF", "IEXC",
+                               "IPRC", "ICST", "qVBL", "QVBL", "QWBL", "qWBL", "uCAP", "uLIM", "dLIM", "Etnv",
+                               "Eflo", "Esta", "Epin", "Epou", "Esxp", "XVBL", "Edoi", "Edui"})
+        EXPECT_EQ(p.ExpandColumnTag(1, CString(prefix) + "ABC2", FALSE, TRUE), CString(prefix) + ":CRUDE OIL 1:FEB")
+            << prefix;
+    for (const char* prefix : {"ABUY", "ASEL", "BCAP", "CCAP", "DBAL", "ECAP", "EVBL", "EWBL", "Eflo", "Eone",
+                               "EOPN", "Eout", "Etnv", "Gemp", "Lhld", "Lemx", "NINV", "RBAL", "RVBL", "RWBL",
+                               "UBAL", "VBAL", "WBAL", "ZLIM", "XINV", "eVBL", "eWBL", "EINV"})
+        EXPECT_EQ(p.ExpandRowTag(1, CString(prefix) + "ABC2", TRUE), CString(prefix) + ":CRUDE OIL 1:FEB") << prefix;
+    for (const char* name : {"ABUZABC", "ABUXABC", "AASEABC", "ABU", "Aflo", "abuyABC"})
+    {
+        EXPECT_EQ(p.ExpandColumnTag(0, name, FALSE, TRUE), name);
+        EXPECT_EQ(p.ExpandRowTag(0, name, TRUE), name);
+    }
+}
+
 TEST_F(ExtendedTagNames, RawModeAndSplitters)
 {
     EXPECT_EQ(p.ExpandColumnTag(0, "SELLABC", FALSE, FALSE), "SELL:ABC");
