@@ -863,6 +863,20 @@ void Flatten(CCaseQuery& q, const CString& view, const std::vector<CString>& sel
     q.narrowCheck = flat.check;
 }
 
+// The place of the bracket that closes the one at `open` in text[open, end),
+// or npos.
+size_t ClosingBracket(const std::string& text, size_t open, size_t end = std::string::npos)
+{
+    int depth = 0;
+    for (size_t i = open; i < std::min(end, text.size()); ++i)
+    {
+        depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
+        if (depth == 0)
+            return i;
+    }
+    return std::string::npos;
+}
+
 // Whether `text` groups the rows of the stored query `name` alone: "SELECT
 // items FROM name GROUP BY keys", each item a key or an aggregate of the
 // rows' values named ("SUM(...) AS Name"), the keys plain names; nothing
@@ -899,14 +913,8 @@ bool GroupsRowsOf(const std::string& text, const std::string& name, std::set<std
         if (open == std::string::npos || as == std::string::npos || as < open || as == 0 ||
             !IsPlainName(item.substr(as + 3)))
             return false;
-        size_t close = open;
-        for (int depth = 0; close < as; ++close)
-        {
-            depth += item[close] == '(' ? 1 : item[close] == ')' ? -1 : 0;
-            if (depth == 0)
-                break;
-        }
-        if (close >= as || item.find_last_not_of(' ', as - 1) != close)
+        const size_t close = ClosingBracket(item, open, as);
+        if (close == std::string::npos || item.find_last_not_of(' ', as - 1) != close)
             return false;
         std::string function = item.substr(0, open);
         while (!function.empty() && function.back() == ' ')
@@ -1275,11 +1283,11 @@ CJointChecks JointNarrowChecks(const std::vector<CString>& checks)
         while (at < text.size() && text.compare(at, look.size(), look) == 0)
         {
             // The look runs to its closing bracket.
-            size_t end = at + look.size();
-            for (int depth = 1; end < text.size() && depth > 0; ++end)
-                depth += text[end] == '(' ? 1 : text[end] == ')' ? -1 : 0;
-            its.push_back(text.substr(at + 4, end - at - 4));
-            at = end;
+            const size_t close = ClosingBracket(text, at + look.size() - 1);
+            if (close == std::string::npos)
+                break;
+            its.push_back(text.substr(at + 4, close + 1 - at - 4));
+            at = close + 1;
         }
         if (at != text.size() || its.empty())
             continue;
