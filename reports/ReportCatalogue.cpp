@@ -1,9 +1,11 @@
 #include "reports/ReportCatalogue.h"
 
 #include "model/QuorModelFile.h"
-#include "platform/xml/XmlDocument.h"
 
 #include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace
 {
@@ -403,23 +405,47 @@ const bool kDefaultSelectionInstalled = []
 
 std::string LoadReportSelectionDocument(bool global, bool periodic)
 {
-    CXmlDocument document;
-    CXmlElement root = document.Create("ReportConfiguration");
+    // Written as the document's elements print without indents (the names
+    // and values are the catalogue's own, none needing an escape): made as
+    // a document and printed, it took some 200 K instructions a model.
+    std::string xml = "<ReportConfiguration>";
+    const auto open = [&xml](std::string_view name, const char* attribute, const char* value)
+    { xml.append("<").append(name).append(" ").append(attribute).append("=\"").append(value).append("\""); };
     for (const char* group : kGroups)
     {
-        CXmlElement groupNode = root.AddChild(group);
+        std::string children;
+        std::swap(xml, children);
         for (const CReportDef& r : kReports)
         {
             if (std::strcmp(r.group, group) != 0 || r.models == (global ? 1 : 2))
                 continue;
-            CXmlElement report = groupNode.AddChild(CString(kReportElementPrefix) + r.element);
+            const std::string element = std::string(kReportElementPrefix) + r.element;
             const bool otherKind = r.periodicModels >= 0 && (r.periodicModels == 1) != periodic;
-            report.SetAttribute("ReportOn", r.defaultOn && !otherKind ? "1" : "0");
+            open(element, "ReportOn", r.defaultOn && !otherKind ? "1" : "0");
+            if (r.sections.empty())
+            {
+                xml += "/>";
+                continue;
+            }
+            xml += ">";
             for (const char* section : r.sections)
-                report.AddChild(section).SetAttribute("ReportSectionOn", "1");
+            {
+                open(section, "ReportSectionOn", "1");
+                xml += "/>";
+            }
+            xml.append("</").append(element).append(">");
         }
         if (std::strcmp(group, "FlowsheetFile") == 0 && !global)
-            groupNode.AddChild(CString(kReportElementPrefix) + "FlowsheetDataFile").SetAttribute("ReportOn", "0");
+        {
+            open(std::string(kReportElementPrefix) + "FlowsheetDataFile", "ReportOn", "0");
+            xml += "/>";
+        }
+        std::swap(xml, children);
+        if (children.empty())
+            xml.append("<").append(group).append("/>");
+        else
+            xml.append("<").append(group).append(">").append(children).append("</").append(group).append(">");
     }
-    return root.GetOuterXml();
+    xml += "</ReportConfiguration>";
+    return xml;
 }

@@ -321,44 +321,60 @@ bool CDbRowBlock::OrderBy(const std::vector<int>& fields)
         std::memcpy(&length, kept, sizeof length);
         return std::string_view(kept + sizeof length, length);
     };
-    // Each field's values all whole numbers or all ASCII texts.
-    std::vector<uint8_t> kinds;
-    for (const int field : fields)
+    // Each field's values all whole numbers or all ASCII texts, taken out
+    // of the chunks once, row after row: a whole number with its sign bit
+    // flipped (so that the keys compare as unsigned), a text as the address
+    // of its length.
+    const size_t width = fields.size();
+    std::vector<uint8_t> kinds(width);
+    std::vector<uint64_t> keys(static_cast<size_t>(m_rows) * width);
+    for (size_t k = 0; k < width; ++k)
     {
         uint8_t first = 0;
-        cell(0, field, first);
+        cell(0, fields[k], first);
         if (first != CDbValue::kindInt && first != CDbValue::kindText)
             return false;
         for (long row = 0; row < m_rows; ++row)
         {
             uint8_t kind = 0;
-            const uint64_t bits = cell(row, field, kind);
+            const uint64_t bits = cell(row, fields[k], kind);
             if (kind != first)
                 return false;
             if (kind == CDbValue::kindText)
+            {
                 for (const char c : text(bits))
                     if (static_cast<unsigned char>(c) >= 0x80)
                         return false;
-        }
-        kinds.push_back(first);
-    }
-    const auto compare = [&](long a, long b)
-    {
-        for (size_t k = 0; k < fields.size(); ++k)
-        {
-            uint8_t kind = 0;
-            const uint64_t x = cell(a, fields[k], kind), y = cell(b, fields[k], kind);
-            if (kinds[k] == CDbValue::kindInt)
-            {
-                const long long i = static_cast<long long>(x), j = static_cast<long long>(y);
-                if (i != j)
-                    return i < j ? -1 : 1;
+                keys[static_cast<size_t>(row) * width + k] = bits;
             }
-            else if (const int c = text(x).compare(text(y)); c != 0)
+            else
+                keys[static_cast<size_t>(row) * width + k] = bits ^ (uint64_t{1} << 63);
+        }
+        kinds[k] = first;
+    }
+    const auto compare = [&](size_t a, size_t b)
+    {
+        const uint64_t* x = &keys[a * width];
+        const uint64_t* y = &keys[b * width];
+        for (size_t k = 0; k < width; ++k)
+        {
+            if (x[k] == y[k])
+                continue;
+            if (kinds[k] == CDbValue::kindInt)
+                return x[k] < y[k] ? -1 : 1;
+            if (const int c = text(x[k]).compare(text(y[k])); c != 0)
                 return c < 0 ? -1 : 1;
         }
         return 0;
     };
+    // Rows read in their order already (most sections' rows come out of
+    // their key's index so) stay as they are: each strictly before the
+    // next, so that no two are alike.
+    bool ascending = true;
+    for (size_t row = 1; row < static_cast<size_t>(m_rows) && ascending; ++row)
+        ascending = compare(row - 1, row) < 0;
+    if (ascending)
+        return true;
     std::vector<uint32_t> order(static_cast<size_t>(m_rows));
     for (long row = 0; row < m_rows; ++row)
         order[static_cast<size_t>(row)] = static_cast<uint32_t>(row);

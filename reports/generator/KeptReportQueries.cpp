@@ -212,7 +212,8 @@ bool ReadKeptCaseQueries(std::string_view bytes, const std::string& code, CCaseQ
             return false;
         found.emplace(std::move(key), std::move(q));
     }
-    queries.insert(found.begin(), found.end());
+    // The queries read are moved in whole (a key already there keeps its own).
+    queries.merge(found);
     return true;
 }
 

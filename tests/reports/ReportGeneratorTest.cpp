@@ -372,6 +372,38 @@ TEST(ReportCatalogue, AModelWithoutASelectionTakesTheDefaultOfItsType)
     EXPECT_EQ(xml, "<ReportConfiguration/>");
 }
 
+// The default selection's text is the one its document prints: the
+// catalogue's reports and sections as elements of a document, each kind of
+// model's, printed without indents.
+TEST(ReportCatalogue, TheDefaultSelectionIsTheTextOfItsDocument)
+{
+    for (const bool global : {false, true})
+        for (const bool periodic : {false, true})
+        {
+            CXmlDocument document;
+            CXmlElement root = document.Create("ReportConfiguration");
+            for (const char* group : {"HtmlReports", "TextReports", "ExcelSpreadSheets", "FlowsheetFile"})
+            {
+                CXmlElement groupNode = root.AddChild(group);
+                for (const CReportDef& r : GetReportCatalogue())
+                {
+                    if (std::strcmp(r.group, group) != 0 || r.models == (global ? 1 : 2))
+                        continue;
+                    CXmlElement report = groupNode.AddChild(CString(kReportElementPrefix) + r.element);
+                    const bool otherKind = r.periodicModels >= 0 && (r.periodicModels == 1) != periodic;
+                    report.SetAttribute("ReportOn", r.defaultOn && !otherKind ? "1" : "0");
+                    for (const char* section : r.sections)
+                        report.AddChild(section).SetAttribute("ReportSectionOn", "1");
+                }
+                if (std::strcmp(group, "FlowsheetFile") == 0 && !global)
+                    groupNode.AddChild(CString(kReportElementPrefix) + "FlowsheetDataFile")
+                        .SetAttribute("ReportOn", "0");
+            }
+            EXPECT_EQ(LoadReportSelectionDocument(global, periodic), root.GetOuterXml())
+                << "global " << global << ", periodic " << periodic;
+        }
+}
+
 TEST(ReportCatalogue, DefaultSelectionHasEveryHtmlReportButRangeAndTrancolOn)
 {
     CXmlDocument document;
@@ -832,6 +864,12 @@ TEST(ReportQueries, KeptSectionQueriesAreReadBackAsBuiltAndOnlyWhenWholeAndOfThe
     CCaseQueryMap read;
     ASSERT_TRUE(ReadKeptCaseQueries(kept, "program-a", read));
     EXPECT_EQ(read.size(), made);
+    // Read into queries already held, a key held keeps its own query.
+    CCaseQueryMap held;
+    held.emplace(read.begin()->first, CCaseQuery{"SELECT 1", 0});
+    ASSERT_TRUE(ReadKeptCaseQueries(kept, "program-a", held));
+    EXPECT_EQ(held.size(), made);
+    EXPECT_EQ(held.at(read.begin()->first).sql, CString("SELECT 1"));
     EXPECT_FALSE(ReadKeptCaseQueries(kept, "program-b", read));
     std::vector<std::size_t> cuts{kept.size() - 1, kept.size() - 21, kept.size() - 22};
     for (std::size_t cut = 0; cut < kept.size(); cut += 1 + cut / 3)

@@ -208,6 +208,14 @@ TEST(DbRowBlock, OrdersItsRowsOnlyWhenTheKeysTellTheOrder)
         {"K", {"Q"}, false}, // all alike in pairs
         {"K", {"D"}, false}, // not whole numbers
         {"K", {"P", "Missing"}, false},
+        // Rows read in their order already: kept when no two are alike.
+        {"(SELECT * FROM K ORDER BY P, N)", {"P", "N"}, true},
+        {"(SELECT * FROM K ORDER BY P)", {"P"}, false},
+        // Whole numbers of either sign, the largest and the smallest among them.
+        {"(SELECT CASE P WHEN 10 THEN 9223372036854775807 WHEN 2 THEN -9223372036854775807 - 1 ELSE P END AS P, "
+         "N FROM K)",
+         {"P", "N"},
+         true},
         // Rows of several chunks, moved in cycles of the order.
         {"(WITH RECURSIVE n(k) AS (SELECT 1 UNION ALL SELECT k + 1 FROM n WHERE k < 3000) "
          "SELECT (k * 7919) % 3001 AS P, 'r' || k AS N, k * 0.5 AS D, k % 7 AS Q FROM n)",
