@@ -5,6 +5,7 @@
 #include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cerrno>
 #include <cmath>
@@ -319,8 +320,15 @@ bool WriteEngineMatrix(const CString& path, const std::string& stamp1, const std
     CAtomicFile file;
     file.SetSync(false);
     std::string err;
+    // Room for the matrix's records (some 40 bytes each), up to a chunk: a
+    // small run's matrix (8 KB on examples/Refinery) took a block of 1 MB,
+    // whose untouched pages the heap handed out later as fresh ones.
+    std::size_t entries = 0;
+    for (const EngineMatrixColumn& c : columns)
+        entries += c.entries.size();
     std::string out;
-    out.reserve((1 << 20) + 4096);
+    out.reserve(
+        std::min<std::size_t>(64 * (rows.size() + 4) + 40 * (entries + columns.size()) + 4096, (1 << 20) + 4096));
     // A matrix the run holds in memory is formatted there while it stays
     // within the held files' limit; a larger one goes to the folder from its
     // first chunk on, as it always did.
@@ -339,7 +347,13 @@ bool WriteEngineMatrix(const CString& path, const std::string& stamp1, const std
                                       {
                                           bool ok = true;
                                           if (inMemory && whole.size() + chunk.size() <= heldfiles::kHeldFileLimit)
-                                              whole += chunk;
+                                          {
+                                              // The first chunk is taken as it is, not copied.
+                                              if (whole.empty())
+                                                  whole.swap(chunk);
+                                              else
+                                                  whole += chunk;
+                                          }
                                           else
                                           {
                                               if (inMemory)
@@ -354,7 +368,7 @@ bool WriteEngineMatrix(const CString& path, const std::string& stamp1, const std
                                           return ok;
                                       });
     bool written = false;
-    if (formatted && inMemory && heldfiles::Write(utf8, whole))
+    if (formatted && inMemory && heldfiles::WriteCopy(utf8, whole))
         written = true;
     else if (formatted)
     {

@@ -5,6 +5,7 @@
 #include "platform/os/HeldWorkFiles.h"
 #include "platform/os/Path.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -21,10 +22,12 @@ constexpr char kMagic[8] = {'Q', 'E', 'N', 'G', 'I', 'D', 'X', '\0'};
 class Writer
 {
 public:
-    explicit Writer(std::function<bool(std::string&)> flush = {}) : m_flush(std::move(flush))
+    // `room`: the bytes the buffer is made for, up to a chunk (a small
+    // model's index takes a few KB, not the chunk's 1 MB).
+    explicit Writer(std::function<bool(std::string&)> flush = {}, std::size_t room = 0) : m_flush(std::move(flush))
     {
         if (m_flush)
-            m_bytes.reserve(kChunk + 4096);
+            m_bytes.reserve(std::min(room, kChunk) + 4096);
     }
     void Int(std::int32_t v) { Raw(&v, sizeof v); }
     void Double(double v) { Raw(&v, sizeof v); }
@@ -82,6 +85,15 @@ private:
 
 namespace
 {
+
+// The index's bytes with names of 16 letters: 44 a row or column, 12 a coefficient.
+std::size_t SizeGuess(const LpMatrix& m)
+{
+    std::size_t entries = 0;
+    for (int j = 0; j < m.ColumnCount(); ++j)
+        entries += m.Column(j).entries.size();
+    return 44 * static_cast<std::size_t>(m.RowCount() + m.ColumnCount()) + 12 * entries;
+}
 
 // The index into `w`; false when a flush failed.
 bool BuildInto(Writer& w, const LpMatrix& m)
@@ -321,7 +333,13 @@ bool ModelIndexFile::Write(const std::string& path, const LpMatrix& matrix, std:
                 sum.Add(chunk);
             bool ok = true;
             if (inMemory && held.size() + chunk.size() <= heldfiles::kHeldFileLimit)
-                held += chunk;
+            {
+                // The first chunk is taken as it is, not copied.
+                if (held.empty())
+                    held.swap(chunk);
+                else
+                    held += chunk;
+            }
             else
             {
                 ok = (!inMemory || toFile(held)) && toFile(chunk);
@@ -330,9 +348,11 @@ bool ModelIndexFile::Write(const std::string& path, const LpMatrix& matrix, std:
             }
             chunk.clear();
             return ok;
-        });
+        },
+        SizeGuess(matrix));
     const bool built = BuildInto(w, matrix);
-    if (built && inMemory && heldfiles::Write(path, std::move(held)))
+    // Copied once where it is held, at its size (the buffer has room to spare).
+    if (built && inMemory && heldfiles::WriteCopy(path, held))
     {
         if (digest != nullptr)
             *digest = sum.Value();

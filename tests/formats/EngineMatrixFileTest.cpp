@@ -2,6 +2,7 @@
 
 #include "formats/FixedFields.h"
 #include "formats/MpsFileIo.h"
+#include "platform/os/HeldWorkFiles.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,61 @@ TEST(EngineMatrixFile, AMatrixWrittenInChunksHoldsTheBytesOfTheWholeFile)
     std::string read;
     ASSERT_TRUE(formats::ReadWholeFile(CString(dir.File("MPSPROB.MPS").c_str()), read, error)) << error.str();
     EXPECT_TRUE(read == whole) << "sizes " << read.size() << " and " << whole.size();
+}
+
+// A matrix written where the run holds its work files is held with the bytes
+// of the whole-file form, from one chunk (a small run's) or, past the held
+// files' limit, written to the folder; a second matrix takes the first one's
+// place. The same bytes as the road that copied every chunk.
+TEST(EngineMatrixFile, AHeldMatrixHoldsTheBytesOfTheWholeFile)
+{
+    const auto matrix = [](int columns, double scale)
+    {
+        formats::EngineMatrix m;
+        m.stamp1 = "HELD";
+        m.stamp2 = "2027-01-03 20:00:00";
+        m.rows.push_back({"OBJFN", 'N', 0, false, 0});
+        for (int i = 1; i <= 40; ++i)
+            m.rows.push_back({"R" + std::to_string(i), 'L', i % 3 == 0 ? 1.5 : 0.0, false, 0});
+        for (int j = 0; j < columns; ++j)
+        {
+            formats::EngineMatrixColumn c;
+            c.name = "C" + std::to_string(j);
+            for (int k = 0; k < 6; ++k)
+                c.entries.emplace_back((j + k * 7) % 41, scale * (k + 1) + 0.001 * j);
+            m.columns.push_back(std::move(c));
+        }
+        return m;
+    };
+    testsupport::TempFolder dir("engine-matrix-held");
+    const std::string path = dir.File("MPSPROB.MPS");
+    heldfiles::CHeldWorkFiles held(dir.str(), {"MPSPROB.MPS"});
+    ASSERT_TRUE(held.Active());
+    struct Case
+    {
+        int columns;
+        double scale;
+        bool inMemory;
+    };
+    for (const Case c : {Case{3, 1.0, true}, Case{600, 2.0, true}, Case{400, -0.5, true}, Case{6000, 3.0, false}})
+    {
+        const formats::EngineMatrix m = matrix(c.columns, c.scale);
+        const std::string whole = formats::FormatEngineMatrix(m);
+        CString error;
+        ASSERT_TRUE(formats::WriteEngineMatrix(CString(path.c_str()), m, error)) << error.str();
+        const auto bytes = heldfiles::Read(path);
+        ASSERT_EQ(bytes != nullptr, c.inMemory) << c.columns << " columns, " << whole.size() << " bytes";
+        if (bytes)
+        {
+            EXPECT_TRUE(*bytes == whole) << c.columns << " columns";
+        }
+        else
+        {
+            std::string read;
+            ASSERT_TRUE(formats::ReadWholeFile(CString(path.c_str()), read, error)) << error.str();
+            EXPECT_TRUE(read == whole) << c.columns << " columns, sizes " << read.size() << " and " << whole.size();
+        }
+    }
 }
 
 // The matrix values keep the general form with nine significant digits

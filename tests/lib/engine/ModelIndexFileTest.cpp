@@ -3,6 +3,8 @@
 // name found again at its place, column kinds and sets included.
 #include "lib/engine/ModelIndexFile.h"
 
+#include "platform/os/HeldWorkFiles.h"
+
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +51,41 @@ TEST(ModelIndexFile, ALargeMatrixWrittenInChunksReadsBackWhole)
     EXPECT_EQ(read.Sets()[0].members[1].first, 9);
     // Cut short within the sets: refused, not half read.
     EXPECT_FALSE(qengine::ModelIndexFile::Parse(bytes.substr(0, bytes.size() - 4), read, error));
+}
+
+// An index written where the run holds its work files is held whole, as
+// Build makes it, and read back from memory; one past the held files' limit
+// goes to the folder (the same bytes as the road that copied every chunk).
+TEST(ModelIndexFile, AHeldIndexHoldsTheBytesItIsBuiltOf)
+{
+    testsupport::TempFolder dir("model-index-held");
+    const std::string path = dir.File("Vtworg.dat");
+    heldfiles::CHeldWorkFiles held(dir.str(), {"Vtworg.dat"});
+    ASSERT_TRUE(held.Active());
+    for (const auto& [columns, inMemory] : {std::pair{5, true}, std::pair{3000, true}, std::pair{40000, false}})
+    {
+        qengine::LpMatrix m;
+        for (int i = 1; i <= 50; ++i)
+            m.AddRow("R" + std::to_string(i), 'E');
+        for (int j = 0; j < columns; ++j)
+        {
+            const int c = m.AddColumn("X" + std::to_string(j));
+            m.Set(c, j % 50, 0.5 + j);
+            m.Set(c, (j * 3 + 1) % 50, -1.0);
+        }
+        const std::string bytes = qengine::ModelIndexFile::Build(m);
+        std::string error;
+        ASSERT_TRUE(qengine::ModelIndexFile::Write(path, m, error)) << error;
+        const auto kept = heldfiles::Read(path);
+        ASSERT_EQ(kept != nullptr, inMemory) << columns << " columns, " << bytes.size() << " bytes";
+        if (kept)
+        {
+            EXPECT_TRUE(*kept == bytes) << columns << " columns";
+        }
+        qengine::LpMatrix read;
+        ASSERT_TRUE(qengine::ModelIndexFile::Read(path, read, error)) << error;
+        EXPECT_TRUE(qengine::ModelIndexFile::Build(read) == bytes) << columns << " columns";
+    }
 }
 
 } // namespace
