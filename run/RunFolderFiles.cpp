@@ -252,6 +252,9 @@ const char* BaseCaseFiles::SavedMatrix()
 
 void BaseCaseFiles::Restore()
 {
+    // Looked up together: the changes between the look-ups are this step's
+    // own moves and copies, each of which notes itself.
+    const FolderLookUpsTogether together;
     if (m_caseSolved)
     {
         if (!m_run.folder.Move(runfiles::kSolution, kLastCaseSolution))
@@ -277,6 +280,7 @@ void BaseCaseFiles::RestorePending(bool modify, bool abortOnFailure)
         const char* to;
         bool mayFail;
     };
+    const FolderLookUpsTogether together;
     std::vector<Copy> copies;
     for (const BaseCaseFile& f : kBaseCaseFiles)
         if (m_baseFilesPending && f.caseEntryWrites && !m_run.folder.SameBytes(f.saved, f.working))

@@ -41,14 +41,22 @@ BOOL RunProgramAndWait(const CString& program, const std::vector<CString>& argum
 UserExitResult RunUserExitProgram(const CString& modelFolder, const CString& modelName, const char* name,
                                   CString& error)
 {
-    for (const char* extension : {"pif", "bat"})
+    CString program;
     {
-        CString actual;
-        if (!FindFileInFolder(modelFolder, CString(name) + "." + extension, actual))
-            continue;
-        const CString program = JoinPath(modelFolder, actual);
-        Services::Get().status().SetStatusText("Executing " + program);
-        return RunProgramAndWait(program, modelName, modelFolder, error) ? UserExitRan : UserExitFailed;
+        // The two names are looked up together, before the program runs.
+        const FolderLookUpsTogether together;
+        for (const char* extension : {"pif", "bat"})
+        {
+            CString actual;
+            if (FindFileInFolder(modelFolder, CString(name) + "." + extension, actual))
+            {
+                program = JoinPath(modelFolder, actual);
+                break;
+            }
+        }
     }
-    return UserExitNone;
+    if (program.IsEmpty())
+        return UserExitNone;
+    Services::Get().status().SetStatusText("Executing " + program);
+    return RunProgramAndWait(program, modelName, modelFolder, error) ? UserExitRan : UserExitFailed;
 }
