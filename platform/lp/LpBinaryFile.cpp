@@ -3,7 +3,7 @@
 #include "platform/os/AtomicFile.h"
 #include "platform/os/HeldWorkFiles.h"
 
-#include <zlib.h>
+#include <libdeflate.h>
 
 #include <algorithm>
 #include <atomic>
@@ -25,17 +25,12 @@ namespace
 constexpr char kMagic[8] = {'Q', 'U', 'O', 'R', 'L', 'P', 'S', 'V'};
 constexpr std::size_t kHeader = 8 + 4 + 4 + 8; // magic, kind, version, payload length
 
+// The file's checksum is zlib's CRC-32; libdeflate computes the same one
+// with the processor's carry-less multiplication, some ten times faster
+// (a saved problem is checksummed at every save of a solve step).
 std::uint32_t Crc(const std::uint8_t* p, std::size_t n)
 {
-    uLong crc = crc32(0L, Z_NULL, 0);
-    while (n > 0)
-    {
-        const uInt chunk = n > (1u << 30) ? (1u << 30) : static_cast<uInt>(n);
-        crc = crc32(crc, p, chunk);
-        p += chunk;
-        n -= chunk;
-    }
-    return static_cast<std::uint32_t>(crc);
+    return libdeflate_crc32(0, p, n);
 }
 
 // The held files' bytes this process saved itself, their checksum made from

@@ -37,7 +37,10 @@
 #include <cstring>
 #include <functional>
 #include <fstream>
+#include <mutex>
+#include <string_view>
 #include <type_traits>
+#include <unordered_set>
 
 static_assert(std::is_same_v<CoinBigIndex, int>, "column starts are passed as int");
 
@@ -128,6 +131,215 @@ std::string LongBasisLine(const std::string& path)
         }
     }
     return std::string();
+}
+
+// The basis file as the solver library's own writer lays it out (the MPS
+// basis records, no values): each basic column paired in order with the next
+// nonbasic row, XU where that row is at its upper limit and XL otherwise, a
+// basic column beyond the nonbasic rows BS, a column at its upper bound UL;
+// the model's names, or C and R with the index in seven digits when it holds
+// none. The library's writer prints every field separately, a tenth of a
+// small run's solve step.
+std::string BasisFileText(const ClpSimplex& model)
+{
+    const int columns = model.numberColumns(), rows = model.numberRows();
+    const bool named = model.lengthNames() != 0;
+    std::string text;
+    text.reserve(64 + static_cast<std::size_t>(rows + columns) * 24);
+    const std::string& problem = model.problemName();
+    text += "NAME          ";
+    text += problem.empty() ? "BLANK" : problem.c_str();
+    text += problem.empty() ? "      \n" : "       \n";
+    const auto index = [&](char letter, int i)
+    {
+        char field[16];
+        const int n = std::snprintf(field, sizeof field, "%c%7.7d", letter, i);
+        text.append(field, static_cast<std::size_t>(n));
+    };
+    const auto padded = [&](const std::string& name)
+    {
+        const char* const c = name.c_str();
+        const std::size_t length = std::strlen(c);
+        text.append(c, length);
+        if (length < 8)
+            text.append(8 - length, ' ');
+    };
+    int row = 0;
+    for (int j = 0; j < columns; ++j)
+    {
+        const ClpSimplex::Status status = model.getColumnStatus(j);
+        if (status == ClpSimplex::basic)
+        {
+            while (row < rows && model.getRowStatus(row) == ClpSimplex::basic)
+                ++row;
+            if (row < rows)
+            {
+                text += model.getRowStatus(row) == ClpSimplex::atUpperBound ? " XU " : " XL ";
+                if (named)
+                {
+                    padded(model.columnName(j));
+                    text += "       ";
+                    text += model.rowName(row).c_str();
+                }
+                else
+                {
+                    index('C', j);
+                    text += "     ";
+                    index('R', row);
+                }
+                ++row;
+            }
+            else if (named)
+            {
+                text += " BS ";
+                padded(model.columnName(j));
+                text += "       ";
+            }
+            else
+            {
+                text += " BS ";
+                index('C', j);
+            }
+            text += '\n';
+        }
+        else if (status == ClpSimplex::atUpperBound)
+        {
+            text += " UL ";
+            if (named)
+                text += model.columnName(j).c_str();
+            else
+                index('C', j);
+            text += '\n';
+        }
+    }
+    text += "ENDATA\n";
+    return text;
+}
+
+// The last basis file this process wrote into memory, with the statuses and
+// the names it was made of: read back into a model of those names, it sets
+// what the library's reader would set, without the parse (the reader's name
+// tables and card reading were most of a warm solve's own work).
+struct WrittenBasis
+{
+    std::string text;
+    std::vector<std::string> rowNames, colNames;
+    bool namesPlain = false;           // the names pass PlainNames
+    std::vector<unsigned char> status; // the columns', then the rows'
+};
+std::mutex writtenBasisLock;
+WrittenBasis writtenBasis; // guarded by writtenBasisLock
+
+// Names the library's reader finds as the writer wrote them: each one a
+// single field of printable characters, far within a card, and none twice.
+bool PlainNames(const std::vector<std::string>& names)
+{
+    constexpr std::size_t kLongestName = 64;
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(names.size());
+    for (const std::string& name : names)
+    {
+        if (name.empty() || name.size() > kLongestName)
+            return false;
+        for (const char c : name)
+            if (c <= ' ' || c > '~')
+                return false;
+        if (!seen.insert(name).second)
+            return false;
+    }
+    return true;
+}
+
+// Keeps what a basis file just written into memory was made of; a file the
+// fast read could not answer as the reader would leaves nothing kept.
+void KeepWrittenBasis(const ClpSimplex& model, const std::string& text)
+{
+    const std::lock_guard<std::mutex> lock(writtenBasisLock);
+    WrittenBasis& w = writtenBasis;
+    w.text.clear();
+    // The names' check and copy cost more than the write itself on a large
+    // model, whose bases are read by the library as before.
+    constexpr int kLargestKept = 20000;
+    if (model.lengthNames() == 0 || model.statusArray() == nullptr ||
+        model.numberRows() + model.numberColumns() > kLargestKept)
+        return;
+    // The names of the model written last time are mostly those again.
+    if (!w.namesPlain || *model.rowNames() != w.rowNames || *model.columnNames() != w.colNames)
+    {
+        w.rowNames = *model.rowNames();
+        w.colNames = *model.columnNames();
+        w.namesPlain = PlainNames(w.rowNames) && PlainNames(w.colNames);
+    }
+    if (!w.namesPlain)
+        return;
+    const unsigned char* const status = model.statusArray();
+    w.status.assign(status, status + model.numberColumns() + model.numberRows());
+    w.text = text;
+}
+
+// Reads the held basis file at PATH into MODEL when it is the file this
+// process last wrote and the model's names are those it was written with:
+// the records the file holds are replayed from the statuses it was made of
+// as the library's reader takes them (its XU and XL records, each setting
+// its column's and its row's whole status; it passes over the UL and BS
+// records of this layout, and the statuses the file does not set stay as
+// they are), then the values at a bound are set as the library's basis
+// read sets them. False, with nothing changed, otherwise.
+bool ReadWrittenBasis(const std::string& path, ClpSimplex& model)
+{
+    if (model.lengthNames() == 0 || model.statusArray() == nullptr || model.primalRowSolution() == nullptr ||
+        model.primalColumnSolution() == nullptr)
+        return false;
+    const std::shared_ptr<const std::string> bytes = heldfiles::Read(path);
+    if (!bytes)
+        return false;
+    const std::lock_guard<std::mutex> lock(writtenBasisLock);
+    const WrittenBasis& w = writtenBasis;
+    const int columns = model.numberColumns(), rows = model.numberRows();
+    if (w.text.empty() || *bytes != w.text || static_cast<int>(w.colNames.size()) != columns ||
+        static_cast<int>(w.rowNames.size()) != rows || *model.columnNames() != w.colNames ||
+        *model.rowNames() != w.rowNames)
+        return false;
+    constexpr unsigned char kBasic = ClpSimplex::basic, kAtUpper = ClpSimplex::atUpperBound,
+                            kAtLower = ClpSimplex::atLowerBound;
+    const unsigned char* const was = w.status.data();
+    unsigned char* const status = model.statusArray();
+    int row = 0;
+    for (int j = 0; j < columns; ++j)
+    {
+        if ((was[j] & 7) != kBasic)
+            continue;
+        while (row < rows && (was[columns + row] & 7) == kBasic)
+            ++row;
+        if (row == rows)
+            break;
+        status[j] = kBasic;
+        status[columns + row] = (was[columns + row] & 7) == kAtUpper ? kAtUpper : kAtLower;
+        ++row;
+    }
+    double* const rowValue = model.primalRowSolution();
+    const double* const rowLower = model.rowLower();
+    const double* const rowUpper = model.rowUpper();
+    for (int i = 0; i < rows; ++i)
+    {
+        const unsigned char st = status[columns + i] & 7;
+        if (st == kAtLower)
+            rowValue[i] = rowLower[i];
+        else if (st == kAtUpper)
+            rowValue[i] = rowUpper[i];
+    }
+    double* const colValue = model.primalColumnSolution();
+    const double* const colLower = model.columnLower();
+    const double* const colUpper = model.columnUpper();
+    for (int j = 0; j < columns; ++j)
+    {
+        const unsigned char st = status[j] & 7;
+        if (st == kAtLower)
+            colValue[j] = colLower[j];
+        else if (st == kAtUpper)
+            colValue[j] = colUpper[j];
+    }
+    return true;
 }
 
 std::string Shown(double v)
@@ -331,6 +543,15 @@ struct LpSolver::Impl
         }
     }
 
+    // A model made new builds the library's message tables, some 70,000
+    // instructions at every load; a copy of a model never loaded or solved
+    // copies them, and is that model in every other respect.
+    static const ClpSimplex& UntouchedModel()
+    {
+        thread_local const ClpSimplex untouched;
+        return untouched;
+    }
+
     std::unique_ptr<ClpSimplex> BuildClp() const
     {
         const int n = prob.numCols, m = prob.numRows;
@@ -348,7 +569,7 @@ struct LpSolver::Impl
             rl[i] = ToCoin(prob.rowLower[i]);
             ru[i] = ToCoin(prob.rowUpper[i]);
         }
-        auto model = std::make_unique<ClpSimplex>();
+        auto model = std::make_unique<ClpSimplex>(UntouchedModel());
         model->setLogLevel(opt.logLevel);
         model->loadProblem(n, m, prob.colStart.data(), prob.rowIndex.data(), prob.value.data(), cl.data(), cu.data(),
                            obj.data(), rl.data(), ru.data());
@@ -1074,16 +1295,28 @@ bool LpSolver::WriteBasisFile(const std::string& path) const
         m->error = "cannot write the basis file " + path + ": " + kNoWorkingFolder;
         return false;
     }
-    // Clp opens the path it is given as it stands: it is handed the
-    // temporary file of a whole-file write instead, so a link planted at
-    // the basis file's name is replaced, never written through.
-    const auto write = [&](const std::string& open)
+    // The file's bytes are made here and written whole: into memory when the
+    // run holds the basis (it never reaches the folder before the run's
+    // end), else replacing the file, so that a link planted at its name is
+    // replaced, never written through.
+    std::string text = BasisFileText(*m->clp);
+    std::string error;
+    bool written = false;
+    if (!heldfiles::IsHeld(path))
+        written = WriteFileAtomically(path, text, error);
+    else if (text.size() <= heldfiles::kHeldFileLimit)
     {
-        // layout-allow: plain-writer the temporary file, named by its descriptor
-        return m->clp->writeBasis(open.c_str(), false, 0) == 0;
-    };
-    // A basis the run holds in memory never reaches the folder before the run's end.
-    return WriteSolverFile(path, write, "the basis file", m->error);
+        KeepWrittenBasis(*m->clp, text);
+        written = heldfiles::Write(path, std::move(text));
+    }
+    else
+    {
+        heldfiles::Remove(path);
+        written = WriteOutputFileAtomically(path, text, error);
+    }
+    if (!written)
+        m->error = "cannot write the basis file " + path + (error.empty() ? std::string() : ": " + error);
+    return written;
 }
 
 bool LpSolver::SaveModelFile(const std::string& path)
@@ -1118,6 +1351,11 @@ bool LpSolver::ReadBasisFile(const std::string& path)
     if (!m->clp->statusArray())
         m->clp->createStatus();
     m->relaxationOptimal = false;
+    if (ReadWrittenBasis(path, *m->clp))
+    {
+        m->haveBasis = true;
+        return true;
+    }
     int rc = -1;
     bool read = false;
     std::string damage;

@@ -3,8 +3,11 @@
 #include "platform/os/MemoryArena.h"
 #include "tests/support/TempFolder.h"
 
+#include <coin/ClpSimplex.hpp>
+#include <coin/CoinFinite.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -216,6 +219,176 @@ TEST(LpSolver, BasisFileRoundTrip)
         EXPECT_EQ(slurp(path), written);
     }
     EXPECT_FALSE(written.empty());
+}
+
+// The basis file is made by the program: byte for byte what the LP library's
+// own writer makes of the same basis. The bases are those the library's
+// reader makes of files of random records (more basic columns than nonbasic
+// rows among them, so that some columns are written as basic alone), and the
+// optimal ones of solves, with the problem's names and without.
+TEST(LpSolver, TheBasisFileIsTheLibrarysLayout)
+{
+    const testsupport::TempFolder folder("lp-basis-layout");
+    const std::filesystem::path dir = folder.path();
+    const auto slurp = [](const std::string& f)
+    {
+        std::ifstream in(f, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> u(1, 10);
+    for (const bool named : {true, false})
+        for (int round = 0; round < (named ? 8 : 2); ++round)
+        {
+            SCOPED_TRACE(std::string(named ? "named" : "unnamed") + ", round " + std::to_string(round));
+            LpProblem p;
+            const int rows = 6 + round, cols = 9 + 2 * round;
+            for (int i = 0; i < rows; ++i)
+                AddRow(p, i % 3 == 0 ? 1.0 : -kInfinity, u(rng) * 10);
+            for (int j = 0; j < cols; ++j)
+            {
+                std::vector<std::pair<int, double>> e;
+                for (int i = 0; i < rows; ++i)
+                    if ((i + j) % 3 == 0)
+                        e.push_back({i, u(rng)});
+                AddCol(p, u(rng), 0, j % 4 == 0 ? kInfinity : u(rng), e);
+                // Names longer than the eight characters the layout pads to, too.
+                if (j % 5 == 1)
+                    p.colNames.back() = "COLUMN_" + std::to_string(j) + "_LONG";
+            }
+            p.sense = ObjSense::Maximize;
+            if (!named)
+            {
+                p.rowNames.clear();
+                p.colNames.clear();
+            }
+            LpSolver solver;
+            ASSERT_TRUE(solver.Load(p));
+            if (!named || round == 0)
+            {
+                if (round == 1)
+                    solver.SetObjSense(ObjSense::Minimize);
+                ASSERT_EQ(solver.SolveLp(), LpStatus::Optimal);
+            }
+            else
+            {
+                std::string records = "NAME          RANDOM\n";
+                for (int j = 0; j < cols; ++j)
+                {
+                    static const char* const kinds[] = {" XU ", " XL ", " UL ", " LL ", " BS "};
+                    const std::string kind = kinds[rng() % 5];
+                    records += kind + p.colNames[j];
+                    if (kind == " XU " || kind == " XL ")
+                        records += "       " + p.rowNames[rng() % rows];
+                    records += "\n";
+                }
+                records += "ENDATA\n";
+                const std::string in = (dir / "random.bas").string();
+                std::ofstream(in, std::ios::binary) << records;
+                ASSERT_TRUE(solver.ReadBasisFile(in)) << solver.LastError();
+            }
+            std::vector<BasisStatus> colStatus, rowStatus;
+            ASSERT_TRUE(solver.GetBasis(colStatus, rowStatus));
+            const std::string ours = (dir / "ours.bas").string();
+            ASSERT_TRUE(solver.WriteBasisFile(ours)) << solver.LastError();
+
+            ClpSimplex model;
+            std::vector<double> lower(p.rowLower), upper(p.rowUpper), colLower(p.colLower), colUpper(p.colUpper);
+            for (std::vector<double>* v : {&lower, &upper, &colLower, &colUpper})
+                for (double& x : *v)
+                    x = std::fabs(x) >= kInfinityThreshold ? std::copysign(COIN_DBL_MAX, x) : x;
+            model.loadProblem(cols, rows, p.colStart.data(), p.rowIndex.data(), p.value.data(), colLower.data(),
+                              colUpper.data(), p.obj.data(), lower.data(), upper.data());
+            if (named)
+                model.copyNames(p.rowNames, p.colNames);
+            model.createStatus();
+            for (int j = 0; j < cols; ++j)
+                model.setColumnStatus(j, static_cast<ClpSimplex::Status>(colStatus[j]));
+            for (int i = 0; i < rows; ++i)
+                model.setRowStatus(i, static_cast<ClpSimplex::Status>(rowStatus[i]));
+            const std::string theirs = (dir / "theirs.bas").string();
+            ASSERT_EQ(model.writeBasis(theirs.c_str(), false, 0), 0);
+            EXPECT_EQ(slurp(ours), slurp(theirs));
+        }
+}
+
+// A basis file the run holds in memory, read back into a problem of the
+// names it was written with, is taken from what the writer made it of
+// instead of being parsed; its only effect is speed, so this compares its
+// answers with the library reader's (a copy of the same bytes in the
+// folder): the statuses, and a warm solve's iterations and values bit for
+// bit, from starting bases of every kind (a status the file does not name
+// stays as it was). A column renamed since the write is read by the library.
+TEST(LpSolver, ABasisReadBackFromMemoryIsTheLibraryReadersBasis)
+{
+    const testsupport::TempFolder folder("lp-basis-held");
+    const std::filesystem::path dir = folder.path();
+    const std::string held = (dir / "BASIS.DAT").string(), copy = (dir / "copy.bas").string();
+    heldfiles::CHeldWorkFiles holding(dir.string(), std::initializer_list<const char*>{"basis.dat"});
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(1, 10);
+    for (int round = 0; round < 6; ++round)
+    {
+        SCOPED_TRACE("round " + std::to_string(round));
+        LpProblem p;
+        const int rows = 12 + round, cols = 16 + 3 * round;
+        for (int i = 0; i < rows; ++i)
+            AddRow(p, i % 4 == 0 ? 1.0 : -kInfinity, u(rng) * 10);
+        for (int j = 0; j < cols; ++j)
+        {
+            std::vector<std::pair<int, double>> e;
+            for (int i = 0; i < rows; ++i)
+                if ((i + j) % 3 == 0)
+                    e.push_back({i, u(rng)});
+            AddCol(p, u(rng), 0, j % 3 == 0 ? kInfinity : u(rng), e);
+        }
+        p.sense = ObjSense::Maximize;
+        LpSolver first;
+        ASSERT_TRUE(first.Load(p));
+        ASSERT_EQ(first.SolveLp(), LpStatus::Optimal);
+        ASSERT_TRUE(first.WriteBasisFile(held)) << first.LastError();
+        const std::shared_ptr<const std::string> bytes = heldfiles::Read(held);
+        ASSERT_TRUE(bytes);
+        std::ofstream(copy, std::ios::binary) << *bytes;
+        std::vector<BasisStatus> writtenCols, writtenRows;
+        ASSERT_TRUE(first.GetBasis(writtenCols, writtenRows));
+
+        // Another objective, so that the warm solves have work to do.
+        LpProblem next = p;
+        for (double& c : next.obj)
+            c = u(rng);
+        if (round % 2 == 1)
+        {
+            const auto basic = std::find(writtenCols.begin(), writtenCols.end(), BasisStatus::Basic);
+            ASSERT_NE(basic, writtenCols.end());
+            next.colNames[basic - writtenCols.begin()] += "X";
+        }
+        std::vector<BasisStatus> startCols(cols), startRows(rows);
+        for (BasisStatus& b : startCols)
+            b = static_cast<BasisStatus>(rng() % 6);
+        for (BasisStatus& b : startRows)
+            b = static_cast<BasisStatus>(rng() % 6);
+        LpSolver fromMemory, fromFolder;
+        for (LpSolver* s : {&fromMemory, &fromFolder})
+        {
+            ASSERT_TRUE(s->Load(next));
+            ASSERT_TRUE(s->SetBasis(startCols, startRows));
+        }
+        ASSERT_TRUE(fromMemory.ReadBasisFile(held)) << fromMemory.LastError();
+        ASSERT_TRUE(fromFolder.ReadBasisFile(copy)) << fromFolder.LastError();
+        std::vector<BasisStatus> memoryCols, memoryRows, folderCols, folderRows;
+        ASSERT_TRUE(fromMemory.GetBasis(memoryCols, memoryRows));
+        ASSERT_TRUE(fromFolder.GetBasis(folderCols, folderRows));
+        EXPECT_EQ(memoryCols, folderCols);
+        EXPECT_EQ(memoryRows, folderRows);
+        EXPECT_NE(memoryCols, startCols);
+        const LpStatus memoryStatus = fromMemory.SolveLp(), folderStatus = fromFolder.SolveLp();
+        EXPECT_EQ(memoryStatus, folderStatus);
+        EXPECT_EQ(fromMemory.Iterations(), fromFolder.Iterations());
+        EXPECT_EQ(fromMemory.ColValues(), fromFolder.ColValues());
+        EXPECT_EQ(fromMemory.RowActivities(), fromFolder.RowActivities());
+        EXPECT_EQ(fromMemory.RowDuals(), fromFolder.RowDuals());
+    }
 }
 
 // A solve the solver ends on errors says why: its status and, where the
