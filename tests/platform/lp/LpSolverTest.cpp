@@ -54,6 +54,26 @@ void AddRow(LpProblem& p, double lo, double up)
     ++p.numRows;
 }
 
+// A random maximization of rows x cols: every rowEvery-th row has a lower
+// bound of 1, the others none; every freeEvery-th column has no upper bound.
+LpProblem RandomMaximization(std::mt19937& rng, int rows, int cols, int rowEvery, int freeEvery)
+{
+    std::uniform_real_distribution<double> u(1, 10);
+    LpProblem p;
+    for (int i = 0; i < rows; ++i)
+        AddRow(p, i % rowEvery == 0 ? 1.0 : -kInfinity, u(rng) * 10);
+    for (int j = 0; j < cols; ++j)
+    {
+        std::vector<std::pair<int, double>> e;
+        for (int i = 0; i < rows; ++i)
+            if ((i + j) % 3 == 0)
+                e.push_back({i, u(rng)});
+        AddCol(p, u(rng), 0, j % freeEvery == 0 ? kInfinity : u(rng), e);
+    }
+    p.sense = ObjSense::Maximize;
+    return p;
+}
+
 // max 3x + 2y  s.t. x + y <= 4, x + 3y <= 12, 0 <= x <= 3, y >= 0: x = 3, y = 1.
 LpProblem SmallLp(ObjSense sense)
 {
@@ -236,27 +256,15 @@ TEST(LpSolver, TheBasisFileIsTheLibrarysLayout)
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     std::mt19937 rng(11);
-    std::uniform_real_distribution<double> u(1, 10);
     for (const bool named : {true, false})
         for (int round = 0; round < (named ? 8 : 2); ++round)
         {
             SCOPED_TRACE(std::string(named ? "named" : "unnamed") + ", round " + std::to_string(round));
-            LpProblem p;
             const int rows = 6 + round, cols = 9 + 2 * round;
-            for (int i = 0; i < rows; ++i)
-                AddRow(p, i % 3 == 0 ? 1.0 : -kInfinity, u(rng) * 10);
-            for (int j = 0; j < cols; ++j)
-            {
-                std::vector<std::pair<int, double>> e;
-                for (int i = 0; i < rows; ++i)
-                    if ((i + j) % 3 == 0)
-                        e.push_back({i, u(rng)});
-                AddCol(p, u(rng), 0, j % 4 == 0 ? kInfinity : u(rng), e);
-                // Names longer than the eight characters the layout pads to, too.
-                if (j % 5 == 1)
-                    p.colNames.back() = "COLUMN_" + std::to_string(j) + "_LONG";
-            }
-            p.sense = ObjSense::Maximize;
+            LpProblem p = RandomMaximization(rng, rows, cols, 3, 4);
+            // Names longer than the eight characters the layout pads to, too.
+            for (int j = 1; j < cols; j += 5)
+                p.colNames[j] = "COLUMN_" + std::to_string(j) + "_LONG";
             if (!named)
             {
                 p.rowNames.clear();
@@ -330,19 +338,8 @@ TEST(LpSolver, ABasisReadBackFromMemoryIsTheLibraryReadersBasis)
     for (int round = 0; round < 6; ++round)
     {
         SCOPED_TRACE("round " + std::to_string(round));
-        LpProblem p;
         const int rows = 12 + round, cols = 16 + 3 * round;
-        for (int i = 0; i < rows; ++i)
-            AddRow(p, i % 4 == 0 ? 1.0 : -kInfinity, u(rng) * 10);
-        for (int j = 0; j < cols; ++j)
-        {
-            std::vector<std::pair<int, double>> e;
-            for (int i = 0; i < rows; ++i)
-                if ((i + j) % 3 == 0)
-                    e.push_back({i, u(rng)});
-            AddCol(p, u(rng), 0, j % 3 == 0 ? kInfinity : u(rng), e);
-        }
-        p.sense = ObjSense::Maximize;
+        const LpProblem p = RandomMaximization(rng, rows, cols, 4, 3);
         LpSolver first;
         ASSERT_TRUE(first.Load(p));
         ASSERT_EQ(first.SolveLp(), LpStatus::Optimal);

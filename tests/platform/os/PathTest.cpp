@@ -47,6 +47,17 @@ std::size_t WatchedFolders()
     return watches;
 }
 
+// Whether the folder's file system sends change notices (ext4, tmpfs), so
+// that the kept listings are watched there; a failed look at it fails the test.
+bool SendsChangeNotices(const std::string& folder)
+{
+    struct statfs fs
+    {
+    };
+    EXPECT_EQ(::statfs(folder.c_str(), &fs), 0);
+    return fs.f_type == 0xEF53 || fs.f_type == 0x01021994;
+}
+
 } // namespace
 
 TEST(Path, WindowsStylePathsMapToTheFileSystem)
@@ -272,11 +283,7 @@ TEST(Path, CaseBlindLookUpFollowsTheFoldersChangesWithoutReadingItAgain)
             EXPECT_EQ(actual, step.found);
         }
     }
-    struct statfs fs
-    {
-    };
-    ASSERT_EQ(::statfs(dir.str().c_str(), &fs), 0);
-    if (fs.f_type == 0xEF53 || fs.f_type == 0x01021994)
+    if (SendsChangeNotices(dir.str()))
     {
         EXPECT_EQ(FolderReadsForLookUps(), reads);
     }
@@ -287,11 +294,7 @@ TEST(Path, CaseBlindLookUpFollowsTheFoldersChangesWithoutReadingItAgain)
 TEST(Path, AListingKeptAheadAnswersTheFirstLook)
 {
     testsupport::TempFolder dir;
-    struct statfs fs
-    {
-    };
-    ASSERT_EQ(::statfs(dir.str().c_str(), &fs), 0);
-    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+    if (!SendsChangeNotices(dir.str()))
         GTEST_SKIP() << "the folder's changes are not noticed on this file system";
     Touch(dir.File("Here.dat"));
     EXPECT_EQ(KnownInFolderListing(dir.File("absent.dat")), -1);
@@ -334,11 +337,7 @@ TEST(Path, AFolderLookedAtOnceKeepsNoListing)
 TEST(Path, TheKeptListingsNoticesAreReadOnceWhenOneReadTakesThemAll)
 {
     testsupport::TempFolder dir;
-    struct statfs fs
-    {
-    };
-    ASSERT_EQ(::statfs(dir.str().c_str(), &fs), 0);
-    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+    if (!SendsChangeNotices(dir.str()))
         GTEST_SKIP() << "the folder's file system sends no change notices";
     const CString folder = PathFromUtf8(dir.str());
     CString actual;
@@ -364,11 +363,7 @@ TEST(Path, TheKeptListingsNoticesAreReadOnceWhenOneReadTakesThemAll)
 TEST(Path, AHintReadsTheNoticesOnlyForANameTheProcessChanged)
 {
     testsupport::TempFolder dir;
-    struct statfs fs
-    {
-    };
-    ASSERT_EQ(::statfs(dir.str().c_str(), &fs), 0);
-    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+    if (!SendsChangeNotices(dir.str()))
         GTEST_SKIP() << "the folder's file system sends no change notices";
     CString actual;
     EXPECT_FALSE(FindFileInFolder(PathFromUtf8(dir.str()), "absent.dat", actual));
@@ -400,11 +395,7 @@ TEST(Path, AHintReadsTheNoticesOnlyForANameTheProcessChanged)
 TEST(Path, TheKeptListingAnswersForAbsentNamesAndSeesOtherProgramsFiles)
 {
     testsupport::TempFolder dir;
-    struct statfs fs
-    {
-    };
-    ASSERT_EQ(::statfs(dir.str().c_str(), &fs), 0);
-    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+    if (!SendsChangeNotices(dir.str()))
         GTEST_SKIP() << "the folder's file system sends no change notices";
     const std::string lock = dir.File(".~lock.Book.xlsx#");
     EXPECT_EQ(KnownInFolderListing(lock), -1) << "no listing is kept before a look-up reads one";
@@ -431,11 +422,7 @@ TEST(Path, TheKeptListingAnswersForAbsentNamesAndSeesOtherProgramsFiles)
 TEST(Path, AKeptListingsPathIsWatchedInsteadOfLookedAt)
 {
     testsupport::TempFolder top;
-    struct statfs fs
-    {
-    };
-    ASSERT_EQ(::statfs(top.str().c_str(), &fs), 0);
-    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+    if (!SendsChangeNotices(top.str()))
         GTEST_SKIP() << "the folder's file system sends no change notices";
     const std::string dir = top.File("Plant/Model/Run");
     const std::string saved = dir + "/Saved.htm";
@@ -516,11 +503,7 @@ TEST(Path, AKeptListingsPathIsWatchedInsteadOfLookedAt)
 TEST(Path, AListingBeingReadKeepsItsWatchWhenOneBelowItGivesWay)
 {
     testsupport::TempFolder top;
-    struct statfs fs
-    {
-    };
-    ASSERT_EQ(::statfs(top.str().c_str(), &fs), 0);
-    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+    if (!SendsChangeNotices(top.str()))
         GTEST_SKIP() << "the folder's file system sends no change notices";
     const auto list = [](const std::string& folder)
     {
@@ -548,11 +531,7 @@ TEST(Path, AListingBeingReadKeepsItsWatchWhenOneBelowItGivesWay)
 TEST(Path, LookUpsAskedTogetherReadTheNoticesOnce)
 {
     testsupport::TempFolder dir;
-    struct statfs fs
-    {
-    };
-    ASSERT_EQ(::statfs(dir.str().c_str(), &fs), 0);
-    if (fs.f_type != 0xEF53 && fs.f_type != 0x01021994)
+    if (!SendsChangeNotices(dir.str()))
         GTEST_SKIP() << "the folder's file system sends no change notices";
     const CString folder = PathFromUtf8(dir.str());
     const std::string sub = dir.File("Sub");
