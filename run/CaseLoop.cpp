@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -449,27 +448,22 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
     {
         const CString log = m_run.model.m_settings.m_IterationLog.GetValue();
         m_control.SetListing(log.IsEmpty() ? "nul" : (log + ".lst").GetString());
-        std::vector<CString> earlier{runfiles::kProcessLimits, "optwarn.lst", runfiles::kRecurse,
-                                     "lpcommon.sol",           "schema.ini",  kLastCaseSolution};
         if (!log.IsEmpty())
-            earlier.insert(earlier.begin(), m_control.Listing().c_str());
-        m_run.folder.Remove(earlier);
+            m_run.folder.Remove(m_control.Listing().c_str());
+        for (const char* name : {runfiles::kProcessLimits, "optwarn.lst", runfiles::kRecurse, "lpcommon.sol",
+                                 "schema.ini", kLastCaseSolution})
+            m_run.folder.Remove(name);
         CleanFirstCaseOutputs();
     }
+    if (caseIndex < selected || selected == 0)
+        RemoveServerOutputFiles();
+    for (const auto& [working, kept] : kLastCaseRecursionFiles)
     {
-        // The case's leftovers are looked up together: each change between
-        // the look-ups is a removal or move that notes itself.
-        const FolderLookUpsTogether together;
-        if (caseIndex < selected || selected == 0)
-            RemoveServerOutputFiles();
-        for (const auto& [working, kept] : kLastCaseRecursionFiles)
-        {
-            m_run.folder.Remove(kept);
-            if (!first && m_run.folder.Exists(working))
-                m_run.folder.Move(working, kept);
-        }
-        RemoveTempFilesBeforeCase(first);
+        m_run.folder.Remove(kept);
+        if (!first && m_run.folder.Exists(working))
+            m_run.folder.Move(working, kept);
     }
+    RemoveTempFilesBeforeCase(first);
 
     CCaseState& state = m_run.services.Cases();
     if (!m_runCases)
@@ -552,16 +546,11 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
                 m_control.CopyOrAbort(runfiles::kMatrix, copy.GetString());
             }
         }
-        {
-            const FolderLookUpsTogether together;
-            RemoveTempFilesBeforeCase(false);
-            if (m_run.model.m_settings.m_LoadPreviousCaseBasisOn == 0)
-                m_run.folder.Remove("Basis.dat");
-        }
+        RemoveTempFilesBeforeCase(false);
+        if (m_run.model.m_settings.m_LoadPreviousCaseBasisOn == 0)
+            m_run.folder.Remove("Basis.dat");
         m_control.Step("case");
         const EngineCallResult r = runengine::NextCase(m_run.name, m_control.Listing());
-        std::optional<FolderLookUpsTogether> together; // the look-ups after the entry's changes
-        together.emplace();
         const bool noFurtherCase = !r.aborted && r.result == 0 && !m_run.folder.Exists(runfiles::kModify);
         if (!r.aborted && r.result == 0 && !noFurtherCase)
             m_baseFiles.DropPending(); // the case entry wrote them for its case
@@ -572,8 +561,6 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
                 m_run.folder.Move(kept, working);
             else
                 m_run.folder.Remove(kept);
-        const bool modify = m_run.folder.Exists(runfiles::kModify);
-        together.reset();
         if (r.result == 1 && !r.aborted)
         {
             outcome.skipped = true;
@@ -582,7 +569,7 @@ bool CaseLoop::OneCase(int caseIndex, bool first)
         }
         if (r.aborted || r.result != 0)
             m_control.CheckEngine(r, runengine::EntryName("CAS1").c_str());
-        if (!modify)
+        if (!m_run.folder.Exists(runfiles::kModify))
             return false; // the engine has no further case
         // A case re-run with penalties was judged on its first solve.
         if (const CAssembledCase* current = state.m_pCurrentCase;

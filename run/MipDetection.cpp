@@ -10,7 +10,6 @@
 #include "model/PeriodicScheduling.h"
 #include "model/QuorModelFile.h"
 #include "model/QuorPeriod.h"
-#include "platform/os/Path.h"
 #include "tables/QuorIoTable.h"
 #include "tables/TableSourceList.h"
 #include "tables/TableText.h"
@@ -113,17 +112,13 @@ bool AnswerForTable(const CQuorModelFile& model, const char* tableName, const st
     bool keepable = list.GetTableSources(tableName, paths, sheets) != FALSE;
     std::string key = question + '\n' + tableName;
     const std::int64_t now = WksWallClockNs();
+    for (int i = 0; keepable && i < paths.GetSize(); ++i)
     {
-        // The sources are looked up together: nothing changes them between the looks.
-        const FolderLookUpsTogether together;
-        for (int i = 0; keepable && i < paths.GetSize(); ++i)
-        {
-            // The model names its workbooks as they were named where it was
-            // made (separators and letter case); the stamp is the file's on disk.
-            stamps.push_back(GetWksFileStamp(ResolveExistingPath(paths[i])));
-            keepable = stamps.back().IsSet() && IsWksFileStampSettled(stamps.back(), now, kSettledMarginNs);
-            key += '\n' + std::string(paths[i].GetString()) + '[' + sheets[i].GetString() + ']';
-        }
+        // The model names its workbooks as they were named where it was made
+        // (separators and letter case); the stamp is the file's on disk.
+        stamps.push_back(GetWksFileStamp(ResolveExistingPath(paths[i])));
+        keepable = stamps.back().IsSet() && IsWksFileStampSettled(stamps.back(), now, kSettledMarginNs);
+        key += '\n' + std::string(paths[i].GetString()) + '[' + sheets[i].GetString() + ']';
     }
     auto& kept = KeptAnswers();
     if (keepable)

@@ -252,9 +252,6 @@ const char* BaseCaseFiles::SavedMatrix()
 
 void BaseCaseFiles::Restore()
 {
-    // Looked up together: the changes between the look-ups are this step's
-    // own moves and copies, each of which notes itself.
-    const FolderLookUpsTogether together;
     if (m_caseSolved)
     {
         if (!m_run.folder.Move(runfiles::kSolution, kLastCaseSolution))
@@ -280,7 +277,6 @@ void BaseCaseFiles::RestorePending(bool modify, bool abortOnFailure)
         const char* to;
         bool mayFail;
     };
-    const FolderLookUpsTogether together;
     std::vector<Copy> copies;
     for (const BaseCaseFile& f : kBaseCaseFiles)
         if (m_baseFilesPending && f.caseEntryWrites && !m_run.folder.SameBytes(f.saved, f.working))

@@ -317,8 +317,6 @@ void StandardRun::CheckWorkbooksUnlocked()
     // Checked on every run: the workbook writers refuse a workbook that is
     // open elsewhere, which would end the run half-way through its cases.
     std::vector<CString> locked;
-    // The workbooks are looked up together: nothing is changed between the looks.
-    const FolderLookUpsTogether together;
     const BOOL guessesFree = CheckPguessWorkbooksUnlocked(m_run.model, m_loop.Cases(), &locked);
     const BOOL imagesFree = CheckInputImageWorkbooksUnlocked(m_run.model, m_loop.Cases(), &locked);
     if (guessesFree && imagesFree)

@@ -41,22 +41,14 @@ BOOL RunProgramAndWait(const CString& program, const std::vector<CString>& argum
 UserExitResult RunUserExitProgram(const CString& modelFolder, const CString& modelName, const char* name,
                                   CString& error)
 {
-    CString program;
+    for (const char* extension : {"pif", "bat"})
     {
-        // The two names are looked up together, before the program runs.
-        const FolderLookUpsTogether together;
-        for (const char* extension : {"pif", "bat"})
-        {
-            CString actual;
-            if (FindFileInFolder(modelFolder, CString(name) + "." + extension, actual))
-            {
-                program = JoinPath(modelFolder, actual);
-                break;
-            }
-        }
+        CString actual;
+        if (!FindFileInFolder(modelFolder, CString(name) + "." + extension, actual))
+            continue;
+        const CString program = JoinPath(modelFolder, actual);
+        Services::Get().status().SetStatusText("Executing " + program);
+        return RunProgramAndWait(program, modelName, modelFolder, error) ? UserExitRan : UserExitFailed;
     }
-    if (program.IsEmpty())
-        return UserExitNone;
-    Services::Get().status().SetStatusText("Executing " + program);
-    return RunProgramAndWait(program, modelName, modelFolder, error) ? UserExitRan : UserExitFailed;
+    return UserExitNone;
 }

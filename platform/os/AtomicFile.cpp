@@ -773,30 +773,6 @@ bool SetOwnFolderDestination(const std::string& utf8Folder, const std::string& u
     return COwnFolders::Get().SetDestination(utf8Folder, utf8Destination);
 }
 
-namespace
-{
-// The links of the threads that take their files at once wait here, asleep,
-// for one another rather than spin in the system for the folder's lock.
-std::mutex& LinkingMutex()
-{
-    static std::mutex linking;
-    return linking;
-}
-thread_local int t_linkingHeld = 0;
-} // namespace
-
-HeldUnnamedMoves::HeldUnnamedMoves()
-{
-    if (t_linkingHeld++ == 0)
-        LinkingMutex().lock();
-}
-
-HeldUnnamedMoves::~HeldUnnamedMoves()
-{
-    if (--t_linkingHeld == 0)
-        LinkingMutex().unlock();
-}
-
 bool MoveHeldUnnamedFile(const std::string& fromUtf8, const std::string& toUtf8, bool replaceExisting, bool& moved)
 {
     const int fd = COwnFolders::Get().TakeUnnamed(fromUtf8);
@@ -806,7 +782,10 @@ bool MoveHeldUnnamedFile(const std::string& fromUtf8, const std::string& toUtf8,
     // A name the target folder's kept listing holds is replaced at once;
     // any other is linked in, which refuses to replace a file there after all.
     const bool listed = HintFromFolderListing(toUtf8) == 1;
-    const HeldUnnamedMoves linking;
+    // The links of the threads that take their files at once wait here, asleep,
+    // for one another rather than spin in the system for the folder's lock.
+    static std::mutex s_linking;
+    std::lock_guard<std::mutex> linking(s_linking);
     moved = !listed && link(toUtf8);
     if (!moved && replaceExisting && (listed || errno == EEXIST))
     {

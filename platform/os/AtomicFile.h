@@ -183,18 +183,6 @@ bool SetOwnFolderDestination(const std::string& utf8Folder, const std::string& u
 // whether the file took its place (when not, it is still the held folder's,
 // as a failed rename leaves its file).
 bool MoveHeldUnnamedFile(const std::string& fromUtf8, const std::string& toUtf8, bool replaceExisting, bool& moved);
-// Holds the lock MoveHeldUnnamedFile takes for each link, on this thread,
-// for the calls it makes while the object lives: a thread that moves a run
-// of files (a case's reports) waits for the others once, not once a file.
-// Nothing that waits for another thread may be done meanwhile.
-class HeldUnnamedMoves
-{
-public:
-    HeldUnnamedMoves();
-    ~HeldUnnamedMoves();
-    HeldUnnamedMoves(const HeldUnnamedMoves&) = delete;
-    HeldUnnamedMoves& operator=(const HeldUnnamedMoves&) = delete;
-};
 // The content of the held folder's file `utf8Path` kept without a name;
 // false when there is no such file.
 bool ReadHeldUnnamedFile(const std::string& utf8Path, std::string& bytes);

@@ -11,7 +11,6 @@
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
-#include <strings.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 
@@ -111,11 +110,6 @@ std::string JoinFs(const std::string& dir, const std::string& name)
 // renamed changes; a listing read while that time was recent is not kept,
 // since a change within the same tick of the file system's clock would
 // leave the time as it was.
-// This thread's look-ups asked together (FolderLookUpsTogether): how deep,
-// and whether one of them has read the queue of notices since they began.
-thread_local int t_togetherDepth = 0;
-thread_local bool t_togetherRead = false;
-
 class FolderListings
 {
 public:
@@ -135,7 +129,7 @@ public:
         if (::stat(path, &st) != 0 || !S_ISDIR(st.st_mode))
             return false;
         std::lock_guard<std::mutex> lock(m_mutex);
-        TakeNoticesFor(dir, &wanted, 1);
+        TakeNotices();
         auto it = std::find_if(m_listings.begin(), m_listings.end(), [&](const Listing& l) { return l.dir == dir; });
         if (it == m_listings.end() || !it->Current(st))
         {
@@ -197,20 +191,11 @@ public:
     // A file of `dir` this process has just made, removed or renamed, by its
     // path as spelled: a hint asked by that spelling reads the queue first
     // (see Hint; one asked by another spelling answers from the listing as
-    // it stands, as a hint may). Only for a kept listing, or for a folder
-    // that a kept listing's path passes through (for look-ups asked
-    // together, which read the queue first after it).
+    // it stands, as a hint may). Only for a kept listing.
     void NoteChanged(const std::string& dir, const std::string& path)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (WatchedListing(dir) != m_listings.end() ||
-            std::any_of(m_listings.begin(), m_listings.end(),
-                        [&](const Listing& l)
-                        {
-                            return l.watch >= 0 && l.dir.size() >= path.size() &&
-                                   ::strncasecmp(l.dir.c_str(), path.c_str(), path.size()) == 0 &&
-                                   (l.dir.size() == path.size() || l.dir[path.size()] == '/');
-                        }))
+        if (WatchedListing(dir) != m_listings.end())
             m_changedUnread.insert(path);
     }
 
@@ -220,7 +205,7 @@ public:
         std::vector<int> known(wanted.size(), -1);
         std::unique_lock<std::mutex> lock(m_mutex);
         auto it = WatchedListing(dir);
-        if (it == m_listings.end() || !StillTheFolder(lock, dir, it, wanted.data(), wanted.size()))
+        if (it == m_listings.end() || !StillTheFolder(lock, dir, it))
             return known;
         for (std::size_t i = 0; i < wanted.size(); ++i)
             if (!wanted[i].empty())
@@ -240,7 +225,7 @@ public:
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         auto it = WatchedListing(dir);
-        if (it == m_listings.end() || !StillTheFolder(lock, dir, it, &wanted, 1))
+        if (it == m_listings.end() || !StillTheFolder(lock, dir, it))
             return -1;
         const auto hit = it->byFolded.find(wanted);
         if (hit == it->byFolded.end() || hit->second.empty())
@@ -260,12 +245,12 @@ public:
         const auto holds = [&] { return it->byFolded.count(wanted) != 0; };
         if (!it->pathWatched)
         {
-            TakeNoticesFor(dir, &wanted, 1);
+            TakeNotices();
             it = WatchedListing(dir);
             if (it == m_listings.end() || holds())
                 return false;
         }
-        return StillTheFolder(lock, dir, it, &wanted, 1) && !holds();
+        return StillTheFolder(lock, dir, it) && !holds();
     }
 
     static inline std::atomic<std::size_t> s_folderLooks{0};
@@ -343,14 +328,11 @@ private:
                             [&](const Listing& l) { return l.dir == dir && l.watch >= 0; });
     }
 
-    // Whether the listing `it` still answers for the folder `dir` names, for
-    // the entries `wanted` (folded; `count` of them).
-    bool StillTheFolder(std::unique_lock<std::mutex>& lock, const std::string& dir, std::vector<Listing>::iterator& it,
-                        const std::string* wanted, std::size_t count)
+    bool StillTheFolder(std::unique_lock<std::mutex>& lock, const std::string& dir, std::vector<Listing>::iterator& it)
     {
         if (it->pathWatched)
         {
-            TakeNoticesFor(dir, wanted, count);
+            TakeNotices();
             it = WatchedListing(dir);
             return it != m_listings.end();
         }
@@ -363,7 +345,7 @@ private:
         lock.lock();
         if (!folder)
             return false;
-        TakeNoticesFor(dir, wanted, count);
+        TakeNotices();
         it = WatchedListing(dir);
         return it != m_listings.end() && it->Current(st);
     }
@@ -502,49 +484,6 @@ private:
         ReleasePath(*it);
         Unwatch(it->watch);
         return m_listings.erase(it);
-    }
-
-    // The queue read before a sure look-up of the entries `wanted` (folded;
-    // `count` of them, empty ones not asked) of `dir`, unless the look-up is
-    // one of several this thread asks together, one of them has read it
-    // since they began, and no change this process has noted since it was
-    // last drained bears on them.
-    void TakeNoticesFor(const std::string& dir, const std::string* wanted, std::size_t count)
-    {
-        if (t_togetherDepth > 0 && t_togetherRead && !NotedChangeBears(dir, wanted, count))
-            return;
-        TakeNotices();
-        if (t_togetherDepth > 0)
-            t_togetherRead = true;
-    }
-
-    // Whether a change noted since the queue was last drained may have
-    // changed the entries `wanted` of `dir`: one of the folder's files by a
-    // name that folds as one of them (or by a name that is no Windows-1252
-    // text), or the folder itself or one above it, in any case.
-    bool NotedChangeBears(const std::string& dir, const std::string* wanted, std::size_t count) const
-    {
-        for (const std::string& path : m_changedUnread)
-        {
-            const std::size_t slash = path.rfind('/');
-            if (slash == std::string::npos)
-                return true;
-            if (path.size() <= dir.size() && ::strncasecmp(path.c_str(), dir.c_str(), path.size()) == 0 &&
-                (path.size() == dir.size() || dir[path.size()] == '/'))
-                return true;
-            const std::string_view parent =
-                slash == 0 ? std::string_view("/") : std::string_view(path).substr(0, slash);
-            if (parent != dir)
-                continue;
-            std::string cp;
-            if (!Utf8ToCp1252Strict(path.substr(slash + 1), cp))
-                return true;
-            const std::string folded = quor_os::FoldName(cp);
-            for (std::size_t i = 0; i < count; ++i)
-                if (!wanted[i].empty() && wanted[i] == folded)
-                    return true;
-        }
-        return false;
     }
 
     // Applies the queued notices to the listings they are for (and to
@@ -1010,17 +949,6 @@ std::vector<int> KnownInFolderListing(const std::string& utf8Folder, const std::
     return Listings().KnownMany(dir, wanted);
 }
 
-FolderLookUpsTogether::FolderLookUpsTogether()
-{
-    if (t_togetherDepth++ == 0)
-        t_togetherRead = false;
-}
-
-FolderLookUpsTogether::~FolderLookUpsTogether()
-{
-    --t_togetherDepth;
-}
-
 std::size_t FolderReadsForLookUps()
 {
     return FolderListings::s_reads.load(std::memory_order_relaxed);
@@ -1173,10 +1101,7 @@ BOOL RemovePath(const CString& path)
     if (held)
         return TRUE;
     std::error_code ec;
-    if (!fs::remove(p, ec) || ec)
-        return FALSE;
-    NoteOwnChangeInFolderListing(p);
-    return TRUE;
+    return fs::remove(p, ec) && !ec;
 }
 
 BOOL RemovePathTree(const CString& path)
@@ -1190,7 +1115,6 @@ BOOL RemovePathTree(const CString& path)
     if (KnownAbsentInFolderListing(p))
         return FALSE;
     auto n = fs::remove_all(p, ec);
-    NoteOwnChangeInFolderListing(p);
     return !ec && n != static_cast<std::uintmax_t>(-1) && n > 0;
 }
 

@@ -79,26 +79,6 @@ void NoteOwnChangeInFolderListing(const std::string& utf8Path);
 // (KnownInFolderListing answers 0); asked of the listing first, so that a
 // file the listing holds costs no look at the folder.
 bool KnownAbsentInFolderListing(const std::string& utf8Path);
-// Look-ups asked together: while the object lives, this thread's sure
-// look-ups in kept listings (FindFileInFolder, KnownInFolderListing,
-// KnownAbsentInFolderListing, ResolvePathNoCase) read the folders' change
-// notices at the first of them only, and answer from the listings as they
-// stand after that; one about a name (or a folder on its path) this process
-// has changed since the notices were last read, by a call that notes its
-// change (saves, removals, renames, links, opens that make a file), reads
-// them first as before. For a run of look-ups a thread makes with no other
-// change of those folders between them and no wait for another thread or
-// program: a change another makes meanwhile is then seen as if made just
-// after them.
-class FolderLookUpsTogether
-{
-public:
-    FolderLookUpsTogether();
-    ~FolderLookUpsTogether();
-    FolderLookUpsTogether(const FolderLookUpsTogether&) = delete;
-    FolderLookUpsTogether& operator=(const FolderLookUpsTogether&) = delete;
-};
-
 // How many times a folder's entries have been read for such look-ups (the
 // folders' listings are kept between them); for tests and benchmarks.
 std::size_t FolderReadsForLookUps();

@@ -2477,9 +2477,6 @@ struct CHeldReports
                 CReportEventSink::WorkbookOpenElsewhere(InPlace(path)))
                 usable = false;
         std::vector<CString> placed;
-        // The case's files are linked in one after another, with the link
-        // lock the other workers' cases wait for taken once.
-        const HeldUnnamedMoves moves;
         for (const CString& path : ahead.written)
         {
             if (usable && RenamePath(path, InPlace(path), TRUE))

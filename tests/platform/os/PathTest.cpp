@@ -523,51 +523,6 @@ TEST(Path, AListingBeingReadKeepsItsWatchWhenOneBelowItGivesWay)
     EXPECT_EQ(FolderReadsForLookUps(), reads);
 }
 
-// Look-ups asked together read the change notices once, at the first;
-// the process's own noted changes since (a save, a removal of a file by
-// another case of its name, a folder's removal) are read before the
-// look-ups they bear on, and another program's file made before the first
-// look-up, or while they are asked, is seen by the first, or the first after.
-TEST(Path, LookUpsAskedTogetherReadTheNoticesOnce)
-{
-    testsupport::TempFolder dir;
-    if (!SendsChangeNotices(dir.str()))
-        GTEST_SKIP() << "the folder's file system sends no change notices";
-    const CString folder = PathFromUtf8(dir.str());
-    const std::string sub = dir.File("Sub");
-    std::filesystem::create_directories(sub);
-    Touch(sub + "/In.dat");
-    CString actual;
-    EXPECT_FALSE(FindFileInFolder(folder, "absent.dat", actual));
-    EXPECT_TRUE(FindFileInFolder(PathFromUtf8(sub), "in.dat", actual));
-    ASSERT_EQ(std::system(("touch '" + dir.File("Before.dat") + "'").c_str()), 0);
-    {
-        const FolderLookUpsTogether together;
-        const std::size_t reads = FolderNoticeReadsForLookUps();
-        EXPECT_TRUE(FindFileInFolder(folder, "BEFORE.DAT", actual)) << "made before the first look-up";
-        for (int i = 0; i < 5; ++i)
-        {
-            EXPECT_FALSE(FindFileInFolder(folder, CString(("absent" + std::to_string(i) + ".dat").c_str()), actual));
-            EXPECT_EQ(KnownInFolderListing(dir.File("Absent.dat")), 0);
-            EXPECT_TRUE(KnownAbsentInFolderListing(dir.File("other.dat")));
-            EXPECT_EQ(KnownInFolderListing(dir.str(), {"a.dat", "before.dat"}), (std::vector<int>{0, 1}));
-        }
-        EXPECT_EQ(FolderNoticeReadsForLookUps(), reads + 1);
-        ASSERT_EQ(std::system(("touch '" + dir.File("During.dat") + "'").c_str()), 0);
-
-        std::string err;
-        ASSERT_TRUE(WriteOutputFileAtomically(dir.File("Made.dat"), "x", err)) << err;
-        EXPECT_TRUE(FindFileInFolder(folder, "made.dat", actual)) << "saved";
-        EXPECT_EQ(actual, "Made.dat");
-        ASSERT_TRUE(RemovePath(PathFromUtf8(dir.File("Made.dat"))));
-        EXPECT_EQ(KnownInFolderListing(dir.File("MADE.DAT")), 0) << "removed";
-        ASSERT_TRUE(RemovePathTree(PathFromUtf8(sub)));
-        EXPECT_NE(KnownInFolderListing(sub + "/In.dat"), 1) << "its folder removed";
-        EXPECT_FALSE(FindFileInFolder(PathFromUtf8(sub), "in.dat", actual));
-    }
-    EXPECT_TRUE(FindFileInFolder(folder, "during.dat", actual)) << "made while they were asked";
-}
-
 TEST(Path, FileOperations)
 {
     testsupport::TempFolder dir;
