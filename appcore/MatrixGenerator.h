@@ -289,6 +289,10 @@ struct MatrixGeneratorCaseEnd
     // started ahead (from the watch's own thread), and taken later.
     bool listOnly = false;
     CString workerFolder; // where the worker's problem file is
+    // A worker's case listed so (`listOnly`) that the run does not take
+    // after all: it leaves the solver processes' list; false when it was
+    // never listed, and its problem file is the caller's to remove.
+    bool dropListed = false;
     int columns = 0, rows = 0;
     bool globalOptimalityProvable = false;
 };

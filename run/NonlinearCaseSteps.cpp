@@ -498,10 +498,18 @@ void NonlinearCaseSteps::TakeWorkerCase(int caseNumber, const CString& workerFol
             AppendWorkerLog(WorkerCaseLog(
                 JoinPath(workerFolder, m_run.model.m_settings.m_ExecutionLog.GetValue() + ".lst"), caseNumber));
         // Its problem file, where it was linked here for the solver processes
-        // while the stacking went on, is no problem of this run's.
-        CString problem;
-        problem.Format("MGCase%06d.qvt", caseNumber);
-        m_run.folder.Remove(problem);
+        // while the stacking went on, is no problem of this run's: it leaves
+        // their list, and the file goes once no process can read a list that
+        // names it (at once where none had it listed).
+        MatrixGeneratorCaseEnd drop;
+        drop.caseNumber = caseNumber;
+        drop.dropListed = true;
+        if (!m_stackCase(drop))
+        {
+            CString problem;
+            problem.Format("MGCase%06d.qvt", caseNumber);
+            m_run.folder.Remove(problem);
+        }
         CString said;
         said.Format("*** Case %d: its LP start in a worker process failed: %s", caseNumber, error.GetString());
         WriteRunMessage(said, RUNMSG_ERROR);

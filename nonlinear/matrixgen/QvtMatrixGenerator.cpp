@@ -461,6 +461,8 @@ HRESULT CQvtMatrixGenerator::StackCases(const std::vector<long>& caseNumbers, co
         {
             char name[32];
             std::snprintf(name, sizeof name, "MGCase%06d.qvt", end.caseNumber);
+            if (end.dropListed)
+                return DropWorkerCaseForSolvers(end.caseNumber);
             if (end.listOnly)
             {
                 // The worker's problem file is linked under its name here (the

@@ -422,6 +422,18 @@ struct StartedFarm
     bool listingFailed = false;
     // The options the processes were given with the go ("" until then).
     std::string options;
+    // The problem files of cases listed and then dropped: a process may
+    // still read a list that names one, so each goes only with the farm.
+    std::vector<std::string> dropped;
+    StartedFarm() = default;
+    StartedFarm(const StartedFarm&) = delete;
+    StartedFarm& operator=(const StartedFarm&) = delete;
+    ~StartedFarm()
+    {
+        std::error_code ignored;
+        for (const std::string& file : dropped)
+            std::filesystem::remove(file, ignored);
+    }
 };
 
 // The run's head start, not yet taken by its solve (created, taken and
@@ -580,6 +592,28 @@ void ListStackedCaseForSolvers(const CaseInfoLine& line)
 void ListWorkerCaseForSolvers(const CaseInfoLine& line)
 {
     ListForHeadStart(line, false);
+}
+
+bool DropWorkerCaseForSolvers(int caseNumber)
+{
+    StartedFarm* farm = g_headStart.get();
+    if (farm == nullptr || !farm->channels)
+        return false;
+    const std::lock_guard<std::mutex> hold(farm->listing);
+    const auto listed = std::find_if(farm->listed.begin(), farm->listed.end(),
+                                     [caseNumber](const CaseInfoLine& l) { return l.caseNumber == caseNumber; });
+    if (listed == farm->listed.end())
+        return false;
+    farm->dropped.push_back(farm->workFolder + "/" + listed->problemFile.str());
+    farm->listed.erase(listed);
+    // The processes are no longer waited for on the case: one that took it
+    // already solves it from the file kept, and its answer is dropped.
+    farm->channels->params.RemoveKnownCase(caseNumber);
+    CString error;
+    if (!farm->listingFailed &&
+        !WriteCaseInfoFile(CString((farm->workFolder + "/" + kCaseInfoFile).c_str()), farm->listed, error, true))
+        farm->listingFailed = true;
+    return true;
 }
 
 bool SolversTakeStackedCases()

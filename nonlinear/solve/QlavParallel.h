@@ -64,6 +64,11 @@ struct CaseInfoLine;
 // processes started ahead nothing is done.
 void ListStackedCaseForSolvers(const CaseInfoLine& line);
 void ListWorkerCaseForSolvers(const CaseInfoLine& line);
+// A worker's case listed for the processes started ahead that the run does
+// not take after all: it leaves the list, and its problem file stays until
+// those processes are done (one may have read a list that names it). False
+// where they never had it listed: the caller removes the file itself.
+bool DropWorkerCaseForSolvers(int caseNumber);
 // Whether processes started ahead take the cases as they are stacked.
 bool SolversTakeStackedCases();
 // The program file of `name`: in `folder` when it is there, else on PATH;

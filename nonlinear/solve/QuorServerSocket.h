@@ -74,6 +74,12 @@ struct SolveThreadParams
         const std::lock_guard<std::mutex> hold(knownLock);
         knownCases.insert(task);
     }
+    // A case listed as it was made and then not taken by the run after all.
+    void RemoveKnownCase(int task)
+    {
+        const std::lock_guard<std::mutex> hold(knownLock);
+        knownCases.erase(task);
+    }
     bool Known(int task) const
     {
         const std::lock_guard<std::mutex> hold(knownLock);

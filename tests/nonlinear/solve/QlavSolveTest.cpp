@@ -412,6 +412,68 @@ TEST_F(QlavSolveCases, CasesOfSolverProcessesStartedAheadAreSolvedWithTheSolvesF
         EXPECT_EQ(end.first, 1);
     }
 }
+
+// A worker's case listed for the processes started ahead and then dropped
+// by the run (its worker failed after it had made its problem): the list
+// they read loses it while its problem file stays for any process that read
+// the list before (a missing file fails every reading of a list naming it),
+// the run's own cases are all solved, and the file goes with the processes.
+TEST_F(QlavSolveCases, AWorkersCaseDroppedAfterItWasListedAheadLeavesTheOtherCasesSolved)
+{
+    const char* path = std::getenv("PATH");
+    const std::string kept = path != nullptr ? path : "";
+    setenv("PATH", (std::string(QUOR_SOLVFARM_DIR) + ":" + kept).c_str(), 1);
+    model.m_settings.m_VENK_CaseStackNumberOfProcessors.SetValue(2);
+    std::map<int, int> solved; // case -> its status
+    const auto dropped = folder / "MGCase000003.qvt";
+    // Case 1's problem for every case, from a session of its own: the
+    // processes started ahead are taken by the solve where its options are
+    // theirs, as in a run.
+    Session([&](CQlav& qlav) { ASSERT_EQ(Solve(qlav, 1, 1, 1), NonlinearStatus::Converged) << log.str(); });
+    Session(
+        [&](CQlav& qlav)
+        {
+            std::filesystem::copy_file(folder / "baseVenk.qvt", dropped);
+            // Without processes started ahead nothing had it listed.
+            EXPECT_FALSE(DropWorkerCaseForSolvers(3));
+            // Options that hang on the cases' rows hold the go until the run
+            // lists a case of its own: no process has taken the dropped one,
+            // and none is waited for on it.
+            Write(folder / "QLAV_Options_STD.dat", "FEASREDUCTION 10\n");
+            CSolverFarmHeadStart head(model, 3);
+            ASSERT_TRUE(SolversTakeStackedCases());
+            ListWorkerCaseForSolvers({3, "MGCase000003.qvt", 8, 7, false});
+            ASSERT_TRUE(DropWorkerCaseForSolvers(3));
+            EXPECT_FALSE(DropWorkerCaseForSolvers(3));
+            EXPECT_TRUE(std::filesystem::exists(dropped));
+            std::vector<CaseInfoLine> lines;
+            CString error;
+            bool more = false;
+            ASSERT_TRUE(ReadCaseInfoFile(CString(folder.str().c_str()), lines, error, &more)) << error;
+            EXPECT_TRUE(lines.empty());
+            EXPECT_TRUE(more);
+            lines = {{1, "baseVenk.qvt", 8, 7, false}, {2, "baseVenk.qvt", 8, 7, false}};
+            for (const CaseInfoLine& line : lines)
+                ListStackedCaseForSolvers(line);
+            ASSERT_TRUE(WriteCaseInfoFile(CString((folder / kCaseInfoFile).c_str()), lines, error)) << error;
+            NonlinearStatus status = NonlinearStatus::None;
+            EXPECT_TRUE(qlav.SolveCasesParallel(status, {1, 2},
+                                                [&](const CQLAVParallelSolveData& d)
+                                                {
+                                                    solved[d.m_nCase] = d.m_nStatus;
+                                                    return true;
+                                                }));
+            EXPECT_FALSE(std::filesystem::exists(dropped));
+            std::ifstream control(folder / "QLAV_Control.log");
+            const std::string text((std::istreambuf_iterator<char>(control)), std::istreambuf_iterator<char>());
+            EXPECT_EQ(text.find("ended by its id"), std::string::npos) << text;
+        });
+    model.m_settings.m_VENK_CaseStackNumberOfProcessors.SetValue(1);
+    setenv("PATH", kept.c_str(), 1);
+    ASSERT_EQ(solved.size(), 2u);
+    for (const auto& [number, status] : solved)
+        EXPECT_NE(status, kParallelSolveFailed) << number;
+}
 #endif
 
 TEST_F(QlavSolveCases, ASavedSolutionKeepsTheBasisACaseStartingFromItStartsFrom)
