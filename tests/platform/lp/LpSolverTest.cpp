@@ -326,7 +326,8 @@ TEST(LpSolver, TheBasisFileIsTheLibrarysLayout)
 // answers with the library reader's (a copy of the same bytes in the
 // folder): the statuses, and a warm solve's iterations and values bit for
 // bit, from starting bases of every kind (a status the file does not name
-// stays as it was). A column renamed since the write is read by the library.
+// stays as it was). A column renamed since the write is read by the library,
+// and so is a held file whose bytes were replaced since (another basis).
 TEST(LpSolver, ABasisReadBackFromMemoryIsTheLibraryReadersBasis)
 {
     const testsupport::TempFolder folder("lp-basis-held");
@@ -344,6 +345,20 @@ TEST(LpSolver, ABasisReadBackFromMemoryIsTheLibraryReadersBasis)
         ASSERT_TRUE(first.Load(p));
         ASSERT_EQ(first.SolveLp(), LpStatus::Optimal);
         ASSERT_TRUE(first.WriteBasisFile(held)) << first.LastError();
+        if (round % 3 == 2)
+        {
+            LpProblem other = p;
+            for (double& c : other.obj)
+                c = u(rng);
+            LpSolver second;
+            ASSERT_TRUE(second.Load(other));
+            ASSERT_EQ(second.SolveLp(), LpStatus::Optimal);
+            ASSERT_TRUE(second.WriteBasisFile(copy)) << second.LastError();
+            std::ifstream in(copy, std::ios::binary);
+            std::string replaced((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            ASSERT_NE(replaced, *heldfiles::Read(held));
+            ASSERT_TRUE(heldfiles::Write(held, std::move(replaced)));
+        }
         const std::shared_ptr<const std::string> bytes = heldfiles::Read(held);
         ASSERT_TRUE(bytes);
         std::ofstream(copy, std::ios::binary) << *bytes;
